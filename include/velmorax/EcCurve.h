@@ -1,0 +1,111 @@
+// Curve points and the group law over GF(p), class-number-one discriminants with their
+// candidate orders, and the complex-multiplication curve search.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "velmorax/BigInt.h"
+
+namespace velmorax {
+
+// An affine point; the point at infinity is recognised by Infinity alone and is created
+// with X = Y = 0.
+struct TECPoint {
+  TBigInt X;
+  TBigInt Y;
+  bool Infinity = false;
+};
+
+// ---------------------------------------------------------------------------------------
+// Points (curve y^2 = x^3 + a*x + b over GF(p); b is only needed to find points)
+// ---------------------------------------------------------------------------------------
+
+// destination := deep copy of source, Infinity included.
+void EcPointCopy(const TECPoint& source, TECPoint& destination);
+
+// Releases the digits of P's coordinates; Infinity is left as it was.
+void EcPointFree(TECPoint& P);
+
+// R := 2P. R must not be P.
+void EcPointDouble(const TECPoint& P, const TBigInt& p, const TBigInt& a, TECPoint& R);
+
+// R := P1 + P2. R must be neither P1 nor P2.
+void EcPointAdd(const TECPoint& P1, const TECPoint& P2, const TBigInt& p, const TBigInt& a,
+                TECPoint& R);
+
+// R := |k| * P (k = 0 gives the point at infinity). R must not be P.
+void EcPointMultiply(const TECPoint& P, const TBigInt& p, const TBigInt& a, const TBigInt& k,
+                     TECPoint& R);
+
+// Q := the first point (x, y) with x above Q's x on entry and x^3 + a*x + b a nonzero square
+// modulo p; x is not reduced modulo p; y is one of the two roots.
+void EcFindPoint(const TBigInt& p, const TBigInt& a, const TBigInt& b, TECPoint& Q);
+
+// ---------------------------------------------------------------------------------------
+// Discriminants and candidate orders
+// ---------------------------------------------------------------------------------------
+
+// The candidate group orders of the twists of the CM curve for one discriminant.
+struct TOrderList {
+  TBigInt Order1, Order2, Order3, Order4, Order5, Order6;
+};
+
+// The class-number-one discriminants usable for one residue of p mod 8, ascending.
+struct TDiscriminantTable {
+  uint8_t Count;
+  std::array<uint8_t, 11> Discriminants;
+};
+
+extern const TDiscriminantTable DiscriminantsMod8Is1;
+extern const TDiscriminantTable DiscriminantsMod8Is3;
+extern const TDiscriminantTable DiscriminantsMod8Is5;
+extern const TDiscriminantTable DiscriminantsMod8Is7;
+
+// D := the first entry of p's table above D; found := false (D unchanged) when there is
+// none or p is even.
+void NextDiscriminant(const TBigInt& p, uint8_t& D, bool& found);
+
+// On ok: D := the first usable discriminant of p's table and list := its candidate orders
+// (two, four for D = 1, six for D = 3). On failure the list is not written.
+void FindCmOrders(const TBigInt& p, uint8_t& D, TOrderList& list, bool& ok);
+
+// Solves 4p = u^2 + D*v^2 by reducing the form (p, 2x, (x^2 + D)/p). On ok u is written,
+// v only for D = 1 and D = 3; on failure neither.
+void SolveNormEquation(uint8_t D, const TBigInt& p, TBigInt& u, TBigInt& v, bool& ok);
+
+// ---------------------------------------------------------------------------------------
+// Curve construction
+// ---------------------------------------------------------------------------------------
+
+// From the start value in p: p := the first prime above it that yields a CM curve with a
+// base point G of prime order n of at least minOrderBits bits; a, b in [0, p); h*n is the
+// group order.
+void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
+                     int32_t minOrderBits, TECPoint& G);
+
+// For one prime p: the first candidate order that passes ScreenOrder, its twist and base
+// point. ok false: none of the outputs is set.
+void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b,
+                        TBigInt& h, TBigInt& n, TECPoint& G, bool& ok);
+
+// n := order stripped of every prime factor below 10000, h := order / n; ok when n has at
+// least minOrderBits bits and passes 4 Miller-Rabin rounds. ok false: n and h are empty.
+void ScreenOrder(const TBigInt& order, int32_t minOrderBits, TBigInt& h, TBigInt& n, bool& ok);
+
+// a, b := the CM curve coefficients a0, b0 for D; any other D leaves both as they were.
+void CmCurveCoefficients(uint8_t D, TBigInt& a, TBigInt& b);
+
+// Twists (a, b) (holding a0, b0 on entry) until a point G = h*Q of order n is found;
+// a, b are returned reduced into [0, p).
+void BuildCurveForOrder(const TBigInt& p, const TBigInt& h, const TBigInt& n, uint8_t D,
+                        TBigInt& a, TBigInt& b, TECPoint& G);
+
+// singular := 4a^3 + 27b^2 = 0 (mod p).
+void IsSingularCurve(const TBigInt& p, const TBigInt& a, const TBigInt& b, bool& singular);
+
+// GenerateCmCurve repeated from the prime it found until IsSingularCurve is false.
+void GenerateNonSingularCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
+                              int32_t minOrderBits, TECPoint& G);
+
+}  // namespace velmorax
