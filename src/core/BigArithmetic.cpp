@@ -1,0 +1,185 @@
+// Signed exact arithmetic on whole records: magnitude comparison, addition, subtraction,
+// multiplication and squaring.
+#include <utility>
+
+#include "BigIntChecks.h"
+#include "BigLimbs.h"
+#include "velmorax/BigInt.h"
+
+namespace velmorax {
+
+using limbs::kDigitBits;
+using limbs::kDigitMask;
+
+namespace {
+
+TMagnitudeOrder CompareDigits(const uint32_t* a, const uint32_t* b, uint32_t n) {
+  uint32_t i = n;
+  while (i > 1 && a[i] == b[i]) --i;
+  if (a[i] == b[i]) return moEqual;
+  return a[i] > b[i] ? moGreater : moSmaller;
+}
+
+// c := (aSign, |a|) + (bSign, |b|). The operand Signs are passed separately so that
+// subtraction can add -b without touching b. Counts and Signs are read, and c resized,
+// before any pointer into the operands is taken: c may be a or b, and resizing it may move
+// their digits.
+void AddSigned(const TBigInt& a, uint8_t aSign, const TBigInt& b, uint8_t bSign, TBigInt& c) {
+  const TBigInt* big = &a;
+  const TBigInt* small = &b;
+  uint8_t sign = aSign;
+  if (aSign == bSign) {
+    if (a.Limbs[0] < b.Limbs[0]) std::swap(big, small);
+  } else if (BigCompareAbs(a, b) == moSmaller) {
+    // For equal magnitudes the first operand keeps its Sign: 5 + (-5) = +0, (-5) + 5 = -0.
+    std::swap(big, small);
+    sign = bSign;
+  }
+  const uint32_t nBig = big->Limbs[0];
+  const uint32_t nSmall = small->Limbs[0];
+
+  if (aSign == bSign) {
+    c.Limbs.resize(static_cast<size_t>(nBig) + 2);
+    const uint32_t* x = big->Limbs.data();
+    const uint32_t* y = small->Limbs.data();
+    uint32_t* z = c.Limbs.data();
+    uint32_t carry = 0;
+    uint32_t i = 1;
+    for (; i <= nSmall; ++i) {
+      const uint32_t t = x[i] + y[i] + carry;
+      z[i] = t & kDigitMask;
+      carry = t >> kDigitBits;
+    }
+    for (; i <= nBig; ++i) {
+      const uint32_t t = x[i] + carry;
+      z[i] = t & kDigitMask;
+      carry = t >> kDigitBits;
+    }
+    z[nBig + 1] = carry;
+    limbs::TrimFrom(c, nBig + 1);
+  } else {
+    c.Limbs.resize(static_cast<size_t>(nBig) + 1);
+    const uint32_t* x = big->Limbs.data();
+    const uint32_t* y = small->Limbs.data();
+    uint32_t* z = c.Limbs.data();
+    // x - y - borrow as a 32-bit word: when it goes below zero bit 31 is set and the low 31
+    // bits are the digit 2^31 + x - y - borrow.
+    uint32_t borrow = 0;
+    uint32_t i = 1;
+    for (; i <= nSmall; ++i) {
+      const uint32_t t = x[i] - y[i] - borrow;
+      z[i] = t & kDigitMask;
+      borrow = t >> kDigitBits;
+    }
+    for (; i <= nBig; ++i) {
+      const uint32_t t = x[i] - borrow;
+      z[i] = t & kDigitMask;
+      borrow = t >> kDigitBits;
+    }
+    limbs::TrimFrom(c, nBig);
+  }
+  c.Sign = sign;
+  VELMORAX_CHECK_NORMAL(c);
+}
+
+// z[0 .. nx+ny-1] := x[0 .. nx-1] * y[0 .. ny-1]; z must not overlap x or y.
+void MulDigits(const uint32_t* x, uint32_t nx, const uint32_t* y, uint32_t ny, uint32_t* z) {
+  for (uint32_t i = 0; i < nx + ny; ++i) z[i] = 0;
+  for (uint32_t j = 0; j < ny; ++j) {
+    const uint64_t yj = y[j];
+    if (yj == 0) continue;  // its row adds nothing, and z[j + nx] is still 0
+    uint32_t* row = z + j;
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i < nx; ++i) {
+      const uint64_t t = x[i] * yj + row[i] + carry;
+      row[i] = static_cast<uint32_t>(t) & kDigitMask;
+      carry = t >> kDigitBits;
+    }
+    row[nx] = static_cast<uint32_t>(carry);
+  }
+}
+
+// z[0 .. 2n-1] := x[0 .. n-1]^2: every cross product once, then all of them doubled
+// together with the squares of the digits added in one pass.
+void SquareDigits(const uint32_t* x, uint32_t n, uint32_t* z) {
+  for (uint32_t i = 0; i < 2 * n; ++i) z[i] = 0;
+  for (uint32_t i = 0; i + 1 < n; ++i) {
+    const uint64_t xi = x[i];
+    uint64_t carry = 0;
+    if (xi != 0) {
+      for (uint32_t j = i + 1; j < n; ++j) {
+        const uint64_t t = xi * x[j] + z[i + j] + carry;
+        z[i + j] = static_cast<uint32_t>(t) & kDigitMask;
+        carry = t >> kDigitBits;
+      }
+    }
+    z[i + n] = static_cast<uint32_t>(carry);
+  }
+  uint64_t carry = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t xi = x[i];
+    uint64_t t = xi * xi + (static_cast<uint64_t>(z[2 * i]) << 1) + carry;
+    z[2 * i] = static_cast<uint32_t>(t) & kDigitMask;
+    t = (t >> kDigitBits) + (static_cast<uint64_t>(z[2 * i + 1]) << 1);
+    z[2 * i + 1] = static_cast<uint32_t>(t) & kDigitMask;
+    carry = t >> kDigitBits;
+  }
+}
+
+}  // namespace
+
+TMagnitudeOrder BigCompareAbs(const TBigInt& a, const TBigInt& b) {
+  const uint32_t na = a.Limbs[0];
+  const uint32_t nb = b.Limbs[0];
+  if (nb < na) return moGreater;
+  if (nb > na) return moSmaller;
+  return CompareDigits(a.Limbs.data(), b.Limbs.data(), na);
+}
+
+void BigAdd(const TBigInt& a, const TBigInt& b, TBigInt& c) { AddSigned(a, a.Sign, b, b.Sign, c); }
+
+void BigNegate(TBigInt& a) { a.Sign = a.Sign == 0 ? 1 : 0; }
+
+void BigSub(const TBigInt& a, const TBigInt& b, TBigInt& c) {
+  AddSigned(a, a.Sign, b, b.Sign == 0 ? 1 : 0, c);
+}
+
+void BigMul(const TBigInt& a, const TBigInt& b, TBigInt& c) {
+  if (&c == &a || &c == &b) {
+    // Writing the product over an operand would destroy digits still to be read.
+    TBigInt product;
+    BigMul(a, b, product);
+    c = std::move(product);
+    return;
+  }
+  const uint32_t na = a.Limbs[0];
+  const uint32_t nb = b.Limbs[0];
+  const uint8_t sign = a.Sign == b.Sign ? 1 : 0;
+  c.Limbs.resize(static_cast<size_t>(na) + nb + 1);
+  // The longer operand runs in the inner loop, where the carry chain is cheapest.
+  if (na >= nb) {
+    MulDigits(a.Limbs.data() + 1, na, b.Limbs.data() + 1, nb, c.Limbs.data() + 1);
+  } else {
+    MulDigits(b.Limbs.data() + 1, nb, a.Limbs.data() + 1, na, c.Limbs.data() + 1);
+  }
+  limbs::TrimFrom(c, na + nb);
+  c.Sign = sign;
+  VELMORAX_CHECK_NORMAL(c);
+}
+
+void BigSquare(const TBigInt& a, TBigInt& b) {
+  if (&a == &b) {
+    TBigInt square;
+    BigSquare(a, square);
+    b = std::move(square);
+    return;
+  }
+  const uint32_t n = a.Limbs[0];
+  b.Limbs.resize(2 * static_cast<size_t>(n) + 1);
+  SquareDigits(a.Limbs.data() + 1, n, b.Limbs.data() + 1);
+  limbs::TrimFrom(b, 2 * n);
+  b.Sign = 1;
+  VELMORAX_CHECK_NORMAL(b);
+}
+
+}  // namespace velmorax
