@@ -49,7 +49,8 @@ using TOctetTable = std::array<std::string, 256>;
 // Releases a's digits; a then holds no number. Sign is left as it was.
 void BigFree(TBigInt& a);
 
-// b := a (deep copy of the n + 1 words and the Sign). a and b may be the same record (no-op).
+// b := a (deep copy of the n + 1 words and the Sign). a and b may be the same record (no-op);
+// a record holding no number copies as one holding none.
 void BigCopy(const TBigInt& a, TBigInt& b);
 
 // |a| := floor(|a| / d), r := |a| mod d; Sign unchanged. d must be at least 1
@@ -59,7 +60,8 @@ void BigDivSmallInPlace(TBigInt& a, uint32_t d, uint32_t& r);
 // a := the number written in decimal text: leading characters that are neither "-" nor a
 // digit are skipped, one "-" gives a negative Sign ("-0" is a zero with Sign 0), leading
 // zeros are dropped. Throws EConvertError naming the first group (of up to four characters,
-// cut from the right) that is not one to four decimal digits, the empty group included.
+// cut from the right) that is not one to four decimal digits, the empty group included;
+// a is then left as it was.
 void DecimalStringToBig(const std::string& text, TBigInt& a);
 
 // text := the decimal form of a: no leading zeros, "0" for zero, "-" before every record
@@ -92,7 +94,7 @@ void BinaryOctetToByte(uint16_t& v, const std::string& text);
 
 // Divides a base-10000 staging value (word 0 = group count g, words 1..g = groups of four
 // decimal digits, least significant first) by a small d in place; r := remainder.
-// d * 10000 must fit in 32 bits.
+// d * 10000 must fit in 32 bits (d = 0 leaves a unchanged and sets r := 0).
 void DecimalLimbsDivSmall(TBigInt& a, uint32_t d, uint16_t& r);
 
 // ---------------------------------------------------------------------------------------
@@ -109,19 +111,19 @@ void BigAdd(const TBigInt& a, const TBigInt& b, TBigInt& c);
 // Flips a's Sign (a zero too).
 void BigNegate(TBigInt& a);
 
-// c := a - b, with the Sign of a + (-b) (5 - 5 = +0, (-5) - (-5) = -0). c may be a;
-// b must be neither a nor c.
+// c := a - b, with the Sign of a + (-b) (5 - 5 = +0, (-5) - (-5) = -0). b is not changed.
+// Any of the three may be the same record (a - a is a zero with a's Sign).
 void BigSub(const TBigInt& a, const TBigInt& b, TBigInt& c);
 
 // c := a * b; Sign 1 exactly when the Signs agree, a zero product included (0 * (-3) = -0).
-// c must be neither a nor b; a and b may be the same record.
+// Any of the three may be the same record (an output that is an operand goes through a copy).
 void BigMul(const TBigInt& a, const TBigInt& b, TBigInt& c);
 
-// b := a * a with Sign 1. b must not be a.
+// b := a * a with Sign 1. b may be a (through a copy).
 void BigSquare(const TBigInt& a, TBigInt& b);
 
-// |a| := |a| * m for m in 1 .. 2^31 - 1; Sign unchanged. m = 0 gives a zero (normal form);
-// a larger m is outside the contract.
+// |a| := |a| * m; Sign unchanged. Any m works: m = 0 gives a zero (normal form), m of 2^31
+// or more gives the exact product too.
 void BigMulSmallInPlace(TBigInt& a, uint32_t m);
 
 // q := |a| div d with a's Sign; r := a mod d in 0 .. d - 1 (least non-negative residue, so
@@ -155,30 +157,32 @@ void BigSubInPlace(TBigInt& a, const TBigInt& b);
 // ---------------------------------------------------------------------------------------
 
 // q, r with a = q*b + r and 0 <= r < |b|; q's Sign is 1 exactly when the Signs of a and b
-// agree (2 div -5 is a zero with Sign 0). q and r must be distinct from a, b and each other.
+// agree (2 div -5 is a zero with Sign 0). b = 0 (either Sign) gives q := 0 with Sign 1 and
+// r := a, Sign included. q and r must differ from each other; either may be a or b.
 void BigDivMod(const TBigInt& a, const TBigInt& b, TBigInt& q, TBigInt& r);
 
-// q := the quotient of BigDivMod. q must be neither a nor b.
+// q := the quotient of BigDivMod (b = 0 gives 0 with Sign 1). q may be a or b.
 void BigDiv(const TBigInt& a, const TBigInt& b, TBigInt& q);
 
-// r := a mod m in 0 .. |m| - 1, Sign 1. r must be neither a nor m.
+// r := a mod m in 0 .. |m| - 1, Sign 1. m = 0 gives r := a, Sign included. r may be a or m.
 void BigMod(const TBigInt& a, const TBigInt& m, TBigInt& r);
 
-// r := a^2 mod m. r must be neither a nor m.
+// r := a^2 mod m (m = 0: the exact square, Sign 1). r may be a or m.
 void BigSquareMod(const TBigInt& a, const TBigInt& m, TBigInt& r);
 
-// r := (a + b) mod m. r must be none of a, b, m.
+// r := (a + b) mod m (m = 0: a + b with BigAdd's Sign). r may be any of a, b, m.
 void BigAddMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r);
 
-// r := (a * b) mod m. r must be none of a, b, m.
+// r := (a * b) mod m (m = 0: a * b with BigMul's Sign). r may be any of a, b, m.
 void BigMulMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r);
 
 // |g| := gcd(|a|, |b|); g is positive unless the first step ends it (then a copy of the
-// operand that ended it, sign included). g must be neither a nor b.
+// operand that ended it, sign included). g may be a or b.
 void BigGcd(const TBigInt& a, const TBigInt& b, TBigInt& g);
 
-// inv := a^-1 mod m in 1 .. m - 1, for m >= 2 and gcd(|a|, m) = 1. Otherwise inv is left
-// exactly as passed. inv must be neither a nor m.
+// inv := a^-1 mod m in 1 .. m - 1, for m >= 2 and gcd(|a|, m) = 1; a may be negative or
+// larger than m. Otherwise (a negative m included) inv is left exactly as passed. inv may be
+// a or m.
 void BigInverseMod(const TBigInt& a, const TBigInt& m, TBigInt& inv);
 
 // ---------------------------------------------------------------------------------------
@@ -186,20 +190,23 @@ void BigInverseMod(const TBigInt& a, const TBigInt& m, TBigInt& inv);
 // mask = 2^j - 1 for the bit length j of m's top digit, or 0x7FFFFFFF for the extra digit)
 // ---------------------------------------------------------------------------------------
 
-// r := a mod R for a >= 0 (a plain copy when a has fewer than k digits). r must not be a.
+// r := a mod R for a >= 0 (a plain copy, Sign included, when a has fewer than k digits;
+// otherwise |a| mod R with Sign 1). k = 0 gives 0. r may be a.
 void BigTruncate(const TBigInt& a, TBigInt& r, uint32_t k, uint32_t mask);
 
-// r := (a * b) mod R without forming digits above k; Sign 1 exactly when the Signs agree.
-// r must be neither a nor b.
+// r := (a * b) mod R without forming digits above k; Sign 1 exactly when the Signs agree
+// (k = 0 gives a zero). r may be a or b.
 void BigMulTruncated(const TBigInt& a, const TBigInt& b, TBigInt& r, uint32_t k, uint32_t mask);
 
-// r := t * R^-1 mod m for 0 <= t < m*R, with mPrime = -m^-1 mod R; 0 <= r < m.
-// r must be none of the inputs.
+// r := t * R^-1 mod m for 0 <= t < m*R, with mPrime = -m^-1 mod R; 0 <= r < m. Any other
+// t gives |t| * R^-1 mod m; arguments not derived from one odd m give an unspecified value
+// in normal form (k = 0 gives 0). r may be any of the inputs.
 void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime, TBigInt& r,
                       uint32_t k, uint32_t mask);
 
-// r := base^|e| mod m in 0 .. m - 1 (0 when base is a multiple of m, 0^0 included).
-// base may be negative or larger than m. r must be none of the inputs.
+// r := base^|e| mod |m| in 0 .. |m| - 1 (0 when base is a multiple of m, 0^0 included).
+// base may be negative or larger than m; m may be even (same result, without Montgomery
+// form); m = 0 gives 0. r may be any of the inputs.
 void BigPowMod(const TBigInt& base, const TBigInt& e, const TBigInt& m, TBigInt& r);
 
 // ---------------------------------------------------------------------------------------
@@ -213,26 +220,31 @@ extern const std::array<uint32_t, 1228> SmallPrimes;
 void BigTrialDivision(const TBigInt& n, bool& ok);
 
 // ok := n passes the strong probable-prime test for count random bases from SmallPrimes
-// (count 0 gives true). Re-seeds the program's generator from the clock.
+// (count 0 gives true). Re-seeds the program's generator from the clock. An n below 3 or
+// even (zero and negative n included) gives false whatever the count.
 void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok);
 
 // ok := BigTrialDivision(n), then BigMillerRabin(n, count) when that passed.
 void BigIsProbablePrime(const TBigInt& n, uint32_t count, bool& ok);
 
-// n := the next probable prime strictly above n (count Miller-Rabin bases); a start below
-// 10007 gives 10007.
+// n := the next probable prime strictly above n (count Miller-Rabin bases); an even start
+// is made odd first, so start + 1 is skipped. A start below 10006 (negative and -0 included)
+// gives 10007; 10006 gives 10009.
 void BigNextPrime(TBigInt& n, uint8_t count);
 
 // ---------------------------------------------------------------------------------------
 // Quadratic residues and square roots
 // ---------------------------------------------------------------------------------------
 
-// j := the Jacobi symbol (a/n) for odd n >= 3: 0 when n divides a, else +1 or -1.
-// a may be negative or larger than n.
+// j := the Jacobi symbol (a/n) for odd n >= 3: 0 when gcd(a, n) > 1 (n dividing a
+// included), else +1 or -1. a may be negative or larger than n. n = 1 gives 1; an even,
+// zero or negative n gives 0.
 void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j);
 
 // r := a square root of a modulo the odd prime p (Tonelli with the smallest non-residue),
-// 0 <= r < p, for a quadratic residue a. a may exceed p. r must be neither a nor p.
+// 0 <= r < p, for a quadratic residue a. a may exceed p or be negative. r must be neither a
+// nor p. a = 0 mod p gives 0; a non-residue gives the steps' value in 0 .. p - 1, which is no
+// root. An even p, a p below 3, or one the non-residue search finds composite gives 0.
 void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r);
 
 }  // namespace velmorax

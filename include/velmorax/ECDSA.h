@@ -14,13 +14,16 @@ namespace velmorax {
 void MessageRepresentative(const std::u16string& message, const TBigInt& n, TBigInt& e);
 
 // (r, s) as decimal texts: K = k*G, r = x(K) mod n, s = k^-1 (e + r*X) mod n; k is stepped
-// upward (K += G) while r or s is 0. The caller's k is not changed; X may exceed n.
+// upward (K += G) while r or s is 0 or k has no inverse mod n. The caller's k is not changed
+// (a negative k counts by its magnitude); X may exceed n. r and s are empty texts when p or n
+// is below 2 or none of k .. k + 1024 gives a signature (e.g. G not of order n).
 void EcdsaSign(const std::u16string& message, const TBigInt& p, const TBigInt& a,
                const TBigInt& X, const TBigInt& n, const TBigInt& k, const TECPoint& G,
                std::string& r, std::string& s);
 
 // valid := r and s (decimal texts) lie in 1 .. n - 1 and x(u1*G + u2*R) mod n = r.
-// Throws EConvertError when r or s does not parse (an empty text included).
+// Not valid when p or n is below 2 or s has no inverse mod n. Throws EConvertError when r or
+// s does not parse (an empty text included), whatever the other arguments.
 void EcdsaVerify(const std::u16string& message, const std::string& r, const std::string& s,
                  const TBigInt& p, const TBigInt& a, const TBigInt& n, const TECPoint& G,
                  const TECPoint& R, bool& valid);

@@ -45,11 +45,12 @@ void RandomDecimalText(std::string& t);
 void RandomStartText(std::string& t);
 
 // k := uniform in 1 .. n - 1 from the operating system's cryptographic source (rejection
-// sampling on the bit length of n). For n below 2, k := 0.
+// sampling on the bit length of n). For n below 2 (negative n included), k := 0. k may be n.
+// Ends the program if the system's source cannot be read.
 void RandomScalar(const TBigInt& n, TBigInt& k);
 
-// a := a number of exactly `bits` bits (top bit set, bits >= 1) from the operating system's
-// cryptographic source. Sign 1.
+// a := a number of exactly `bits` bits (top bit set) from the operating system's
+// cryptographic source. Sign 1. bits = 0 gives zero.
 void RandomBitsExact(uint32_t bits, TBigInt& a);
 
 }  // namespace velmorax

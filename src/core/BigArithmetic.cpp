@@ -4,6 +4,7 @@
 
 #include "BigIntChecks.h"
 #include "BigLimbs.h"
+#include "BigProductDigits.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
@@ -82,50 +83,6 @@ void AddSigned(const TBigInt& a, uint8_t aSign, const TBigInt& b, uint8_t bSign,
   VELMORAX_CHECK_NORMAL(c);
 }
 
-// z[0 .. nx+ny-1] := x[0 .. nx-1] * y[0 .. ny-1]; z must not overlap x or y.
-void MulDigits(const uint32_t* x, uint32_t nx, const uint32_t* y, uint32_t ny, uint32_t* z) {
-  for (uint32_t i = 0; i < nx + ny; ++i) z[i] = 0;
-  for (uint32_t j = 0; j < ny; ++j) {
-    const uint64_t yj = y[j];
-    if (yj == 0) continue;  // its row adds nothing, and z[j + nx] is still 0
-    uint32_t* row = z + j;
-    uint64_t carry = 0;
-    for (uint32_t i = 0; i < nx; ++i) {
-      const uint64_t t = x[i] * yj + row[i] + carry;
-      row[i] = static_cast<uint32_t>(t) & kDigitMask;
-      carry = t >> kDigitBits;
-    }
-    row[nx] = static_cast<uint32_t>(carry);
-  }
-}
-
-// z[0 .. 2n-1] := x[0 .. n-1]^2: every cross product once, then all of them doubled
-// together with the squares of the digits added in one pass.
-void SquareDigits(const uint32_t* x, uint32_t n, uint32_t* z) {
-  for (uint32_t i = 0; i < 2 * n; ++i) z[i] = 0;
-  for (uint32_t i = 0; i + 1 < n; ++i) {
-    const uint64_t xi = x[i];
-    uint64_t carry = 0;
-    if (xi != 0) {
-      for (uint32_t j = i + 1; j < n; ++j) {
-        const uint64_t t = xi * x[j] + z[i + j] + carry;
-        z[i + j] = static_cast<uint32_t>(t) & kDigitMask;
-        carry = t >> kDigitBits;
-      }
-    }
-    z[i + n] = static_cast<uint32_t>(carry);
-  }
-  uint64_t carry = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint64_t xi = x[i];
-    uint64_t t = xi * xi + (static_cast<uint64_t>(z[2 * i]) << 1) + carry;
-    z[2 * i] = static_cast<uint32_t>(t) & kDigitMask;
-    t = (t >> kDigitBits) + (static_cast<uint64_t>(z[2 * i + 1]) << 1);
-    z[2 * i + 1] = static_cast<uint32_t>(t) & kDigitMask;
-    carry = t >> kDigitBits;
-  }
-}
-
 }  // namespace
 
 TMagnitudeOrder BigCompareAbs(const TBigInt& a, const TBigInt& b) {
@@ -136,9 +93,13 @@ TMagnitudeOrder BigCompareAbs(const TBigInt& a, const TBigInt& b) {
   return CompareDigits(a.Limbs.data(), b.Limbs.data(), na);
 }
 
-void BigAdd(const TBigInt& a, const TBigInt& b, TBigInt& c) { AddSigned(a, a.Sign, b, b.Sign, c); }
+void BigAdd(const TBigInt& a, const TBigInt& b, TBigInt& c) {
+  AddSigned(a, a.Sign, b, b.Sign, c);
+}
 
-void BigNegate(TBigInt& a) { a.Sign = a.Sign == 0 ? 1 : 0; }
+void BigNegate(TBigInt& a) {
+  a.Sign = a.Sign == 0 ? 1 : 0;
+}
 
 void BigSub(const TBigInt& a, const TBigInt& b, TBigInt& c) {
   AddSigned(a, a.Sign, b, b.Sign == 0 ? 1 : 0, c);
@@ -156,12 +117,7 @@ void BigMul(const TBigInt& a, const TBigInt& b, TBigInt& c) {
   const uint32_t nb = b.Limbs[0];
   const uint8_t sign = a.Sign == b.Sign ? 1 : 0;
   c.Limbs.resize(static_cast<size_t>(na) + nb + 1);
-  // The longer operand runs in the inner loop, where the carry chain is cheapest.
-  if (na >= nb) {
-    MulDigits(a.Limbs.data() + 1, na, b.Limbs.data() + 1, nb, c.Limbs.data() + 1);
-  } else {
-    MulDigits(b.Limbs.data() + 1, nb, a.Limbs.data() + 1, na, c.Limbs.data() + 1);
-  }
+  product::MulDigits(a.Limbs.data() + 1, na, b.Limbs.data() + 1, nb, c.Limbs.data() + 1);
   limbs::TrimFrom(c, na + nb);
   c.Sign = sign;
   VELMORAX_CHECK_NORMAL(c);
@@ -176,7 +132,7 @@ void BigSquare(const TBigInt& a, TBigInt& b) {
   }
   const uint32_t n = a.Limbs[0];
   b.Limbs.resize(2 * static_cast<size_t>(n) + 1);
-  SquareDigits(a.Limbs.data() + 1, n, b.Limbs.data() + 1);
+  product::SquareDigits(a.Limbs.data() + 1, n, b.Limbs.data() + 1);
   limbs::TrimFrom(b, 2 * n);
   b.Sign = 1;
   VELMORAX_CHECK_NORMAL(b);

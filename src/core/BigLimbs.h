@@ -12,7 +12,9 @@ inline constexpr uint32_t kDigitBits = 31;
 inline constexpr uint32_t kDigitMask = 0x7FFFFFFFu;
 inline constexpr uint64_t kDigitBase = uint64_t{1} << kDigitBits;
 
-inline uint32_t Count(const TBigInt& a) { return a.Limbs[0]; }
+inline uint32_t Count(const TBigInt& a) {
+  return a.Limbs[0];
+}
 
 // Lowers the count from n while the top digit is zero, then fixes the array at count + 1
 // words. Shrinking a std::vector keeps its capacity, so no reallocation happens here.
@@ -30,6 +32,8 @@ inline void SetZeroDigits(TBigInt& a) {
   a.Limbs[1] = 0;
 }
 
-inline bool IsZero(const TBigInt& a) { return a.Limbs[0] == 1 && a.Limbs[1] == 0; }
+inline bool IsZero(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
+}
 
 }  // namespace velmorax::limbs

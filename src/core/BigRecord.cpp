@@ -1,5 +1,6 @@
 // Storage of the integer record: the normal-form test, release, deep copy, and the
 // in-place division by a one-word divisor that the decimal writer is built on.
+#include <cstddef>
 #include <vector>
 
 #include "BigIntChecks.h"

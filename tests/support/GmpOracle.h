@@ -39,7 +39,23 @@ inline TBigInt FromMpz(const mpz_class& z, bool negativeZero = false) {
   return a;
 }
 
-inline TBigInt FromDecimal(const char* text) { return FromMpz(mpz_class(text)); }
+inline TBigInt FromDecimal(const char* text) {
+  return FromMpz(mpz_class(text));
+}
+
+// Like FromDecimal, but a text that begins with '-' and has the value zero ("-0", "-000")
+// gives a zero with Sign 0.
+inline TBigInt FromSignedDecimal(const std::string& text) {
+  const mpz_class z(text, 10);
+  return FromMpz(z, !text.empty() && text[0] == '-');
+}
+
+// The signed value of a record as GMP writes it, with a zero of Sign 0 written "-0", so
+// that one comparison checks the value and the Sign of a zero alike.
+inline std::string SignedText(const TBigInt& a) {
+  const mpz_class z = ToMpz(a);
+  return (z == 0 && a.Sign == 0) ? std::string("-0") : z.get_str();
+}
 
 // Operands with 1 .. maxDigits base-2^31 digits, each digit drawn from the boundary values
 // 0, 1, 2^30, 2^31 - 1 or at random, both signs, zeros of either Sign included.
@@ -57,11 +73,21 @@ class OperandSource {
     a.Limbs[0] = count;
     for (uint32_t i = 1; i <= count; ++i) {
       switch (kind(engine_)) {
-        case 0: a.Limbs[i] = 0; break;
-        case 1: a.Limbs[i] = 1; break;
-        case 2: a.Limbs[i] = 0x40000000; break;
-        case 3: a.Limbs[i] = 0x7FFFFFFF; break;
-        default: a.Limbs[i] = digitDist(engine_); break;
+        case 0:
+          a.Limbs[i] = 0;
+          break;
+        case 1:
+          a.Limbs[i] = 1;
+          break;
+        case 2:
+          a.Limbs[i] = 0x40000000;
+          break;
+        case 3:
+          a.Limbs[i] = 0x7FFFFFFF;
+          break;
+        default:
+          a.Limbs[i] = digitDist(engine_);
+          break;
       }
     }
     while (a.Limbs[0] > 1 && a.Limbs[a.Limbs[0]] == 0) {

@@ -1,0 +1,58 @@
+// Start-up: the application object, the one window, and the event loop until it closes.
+#include <QApplication>
+#include <QByteArray>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Unit1.h"
+
+namespace {
+
+bool EnvironmentSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0';
+}
+
+// Without a display Qt aborts with a page about platform plugins; say it in one line.
+bool DisplayReachable() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+  if (!EnvironmentSet("DISPLAY") && !EnvironmentSet("WAYLAND_DISPLAY") &&
+      !EnvironmentSet("QT_QPA_PLATFORM")) {
+    std::fputs(
+        "velmorax: no display available (DISPLAY is not set); use velmorax-cli for scripts\n",
+        stderr);
+    return false;
+  }
+#endif
+  return true;
+}
+
+// A display that is named but cannot be opened ends in a fatal Qt message while the
+// application object is built; turn that abort into the same kind of one-line exit.
+void ReportStartupFailure(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) {
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    return;
+  }
+  std::fputs(
+      "velmorax: cannot open a window (no window-system plugin could start); use velmorax-cli "
+      "for scripts\n",
+      stderr);
+  std::_Exit(EXIT_FAILURE);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  if (!DisplayReachable()) return EXIT_FAILURE;
+
+  const QtMessageHandler previousHandler = qInstallMessageHandler(ReportStartupFailure);
+  QApplication application(argc, argv);
+  qInstallMessageHandler(previousHandler);
+  QApplication::setApplicationName(QStringLiteral("Velmorax"));
+
+  velmorax::TForm1 Form1;
+  Form1.FormCreate();
+  Form1.show();
+  return QApplication::exec();
+}

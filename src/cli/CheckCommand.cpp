@@ -1,0 +1,97 @@
+#include "CheckCommand.h"
+
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "CliError.h"
+#include "OutputFormat.h"
+#include "ParameterChecks.h"
+#include "ParameterFile.h"
+
+namespace velmorax {
+
+namespace {
+
+// X and R are optional: domain parameters without a key pair are checked as well.
+constexpr uint32_t kCheckKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
+                                FieldBit(pfH) | FieldBit(pfGx) | FieldBit(pfGy);
+
+const char* VerdictWord(TVerdict verdict) {
+  switch (verdict) {
+    case vdPass:
+      return "PASS";
+    case vdFail:
+      return "FAIL";
+    case vdNotRun:
+      return "NOT RUN";
+    case vdNotApplicable:
+      return "SKIPPED";
+  }
+  return "?";
+}
+
+const char* VerdictKey(TVerdict verdict) {
+  switch (verdict) {
+    case vdPass:
+      return "pass";
+    case vdFail:
+      return "fail";
+    case vdNotRun:
+      return "not run";
+    case vdNotApplicable:
+      return "skipped";
+  }
+  return "?";
+}
+
+void WriteText(const std::vector<TCheckResult>& results, bool passed, std::ostream& out) {
+  size_t failed = 0;
+  size_t notRun = 0;
+  for (const TCheckResult& result : results) {
+    std::string word = VerdictWord(result.Verdict);
+    word.resize(9, ' ');
+    out << word << result.Name;
+    if (!result.Detail.empty()) out << ": " << result.Detail;
+    out << "\n";
+    if (result.Verdict == vdFail) ++failed;
+    if (result.Verdict == vdNotRun) ++notRun;
+  }
+  if (passed) {
+    out << "The parameters pass every check.\n";
+  } else {
+    out << "The parameters fail: " << failed << " check(s) failed, " << notRun
+        << " not run.\n";
+  }
+}
+
+void WriteJson(const std::vector<TCheckResult>& results, bool passed, std::ostream& out) {
+  nlohmann::ordered_json checks = nlohmann::ordered_json::array();
+  for (const TCheckResult& result : results) {
+    checks.push_back({{"check", result.Name},
+                      {"verdict", VerdictKey(result.Verdict)},
+                      {"detail", result.Detail}});
+  }
+  nlohmann::ordered_json report = {{"passed", passed}, {"checks", checks}};
+  out << report.dump() << "\n";
+}
+
+}  // namespace
+
+int RunCheck(const TCheckOptions& options, std::ostream& out) {
+  TOutputFormat format = ofText;
+  ParseOutputFormat(options.Format, format);
+  TParameterSet set;
+  ReadParameterFile(options.Params, kCheckKeys, "check", set);
+  std::vector<TCheckResult> results;
+  RunParameterChecks(set, results);
+  bool passed = false;
+  AllChecksPassed(results, passed);
+  if (format == ofJson) {
+    WriteJson(results, passed, out);
+  } else {
+    WriteText(results, passed, out);
+  }
+  return passed ? kExitSuccess : kExitNegative;
+}
+
+}  // namespace velmorax

@@ -1,0 +1,18 @@
+// `velmorax-cli check`: one verdict line per property of a parameter set, wherever it came from.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+namespace velmorax {
+
+struct TCheckOptions {
+  std::string Params;
+  std::string Format = "text";
+};
+
+// Runs every check and writes the verdicts. Returns 0 when all pass, 1 otherwise; throws
+// EBadInput for a file that cannot be read as a parameter set.
+int RunCheck(const TCheckOptions& options, std::ostream& out);
+
+}  // namespace velmorax

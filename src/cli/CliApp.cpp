@@ -1,0 +1,227 @@
+#include "CliApp.h"
+
+#include <CLI/CLI.hpp>
+#include <new>
+#include <string>
+
+#include "CheckCommand.h"
+#include "CliError.h"
+#include "DecimalInput.h"
+#include "GenerateCommand.h"
+#include "SignVerifyCommands.h"
+
+namespace velmorax {
+
+namespace {
+
+const char* const kProgram = "velmorax-cli";
+
+const std::string kNumbersNote =
+    "Numbers are decimal integers (digits only; no sign, spaces or '+'); a value of more than " +
+    std::to_string(kMaxDecimalDigits) + " digits is refused.";
+
+const char* const kExitNote =
+    "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input.";
+
+const char* const kParamsHelp =
+    "Parameter file: what 'generate --format json' writes (one JSON object, numbers as "
+    "decimal strings) or the text form 'generate' prints (\"label : value\" lines)";
+
+void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*& text,
+                       CLI::Option*& file) {
+  text = command.add_option("--message", message.Text,
+                            "The message, as UTF-8 text (signed as the window signs the same "
+                            "characters)");
+  file = command.add_option("--message-file", message.File,
+                            "Read the message from FILE ('-' for standard input), UTF-8; every "
+                            "byte counts, a final line break included");
+  text->excludes(file);
+}
+
+CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fieldBits,
+                      CLI::Option*& start, CLI::Option*& orderBits, CLI::Option*& privateKey,
+                      CLI::Option*& output) {
+  CLI::App* command = app.add_subcommand(
+      "generate",
+      "Generate domain parameters and a key pair by complex multiplication. Without options it "
+      "does what the window's \"Gen Params\" does: a start of 62 to 86 bits drawn as the window "
+      "draws it, n of at least 60 bits, a random private key X.");
+  fieldBits = command->add_option(
+      "--field-bits", options.FieldBits,
+      "Size of the field prime: a random start of exactly B bits (" +
+          std::to_string(kMinFieldBits) + " to " + std::to_string(kMaxFieldBits) +
+          ") from the system's cryptographic source");
+  start = command->add_option("--start", options.Start,
+                              "Exact start value of the prime search (" +
+                                  std::to_string(kMinFieldBits) + " to " +
+                                  std::to_string(kMaxFieldBits) +
+                                  " bits): the same start gives the same curve");
+  orderBits = command->add_option(
+      "--order-bits", options.OrderBits,
+      "Minimum size of n in bits: " + std::to_string(kMinOrderBits) +
+          " to (start bits - 1), default start bits - 16; without --field-bits/--start " +
+          std::to_string(kMinOrderBits) + " to " + std::to_string(kWindowMaxOrderBits) +
+          ", default " + std::to_string(kWindowOrderBits));
+  privateKey = command->add_option("--private-key", options.PrivateKey,
+                                   "Private key X (at least 1, not a multiple of n); default: "
+                                   "random in 1 .. n-1 from the system's cryptographic source");
+  command->add_option("--count", options.Count,
+                      "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
+                          " (default 1). With --start, each further set starts above the "
+                          "previous prime, so a run is reproducible");
+  command->add_option("--format", options.Format,
+                      "text (default): one \"label : value\" line per number, a blank line "
+                      "between sets; json: one JSON object per line (JSON Lines) with the keys "
+                      "p a b n h D Gx Gy X Rx Ry, numbers as decimal strings");
+  output = command->add_option("--output", options.Output,
+                               "Write to FILE instead of standard output; the file appears "
+                               "complete or not at all, readable by its owner only (it holds "
+                               "the private key)");
+  fieldBits->excludes(start);
+  command->footer(
+      std::string("Examples:\n"
+                  "  velmorax-cli generate\n"
+                  "  velmorax-cli generate --field-bits 256 --format json --output key.json\n"
+                  "  velmorax-cli generate --start 1208925819614629174706189 --format json\n"
+                  "  velmorax-cli generate --field-bits 128 --count 10 --format json\n\n") +
+      kNumbersNote + "\n" + kExitNote);
+  return command;
+}
+
+CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI::Option*& file,
+                  CLI::Option*& output) {
+  CLI::App* command = app.add_subcommand(
+      "sign",
+      "Sign a message with ECDSA as the window's \"Sign \" does (the message is not hashed: "
+      "its 8-bit character codes, cut to bitlen(n) - 1 bits, are signed; characters above "
+      "U+00FF count as '?'). The nonce is random in 1 .. n-1.");
+  command->add_option("--params", options.Params, std::string(kParamsHelp) +
+                                                      "; sign needs p a b n Gx Gy X")
+      ->required();
+  AddMessageOptions(*command, options.Message, text, file);
+  command->add_option("--format", options.Format,
+                      "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
+                      "\"s\": ...} with decimal strings");
+  output = command->add_option("--output", options.Output,
+                               "Write the signature to FILE instead of standard output");
+  command->footer(std::string("Example:\n"
+                              "  velmorax-cli sign --params key.json --message 'Hello'\n\n") +
+                  kNumbersNote + "\n" + kExitNote);
+  return command;
+}
+
+CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
+                    CLI::Option*& file) {
+  CLI::App* command = app.add_subcommand(
+      "verify",
+      "Verify an ECDSA signature as the window's \"Verify\" does and print its answer: "
+      "\"Signature is valid. && so are the KEYS!\" (exit 0) or \"Signature is not valid.\" "
+      "(exit 1).");
+  command->add_option("--params", options.Params, std::string(kParamsHelp) +
+                                                      "; verify needs p a b n Gx Gy Rx Ry")
+      ->required();
+  AddMessageOptions(*command, options.Message, text, file);
+  command->add_option("--r", options.R, "First half of the signature (decimal)")->required();
+  command->add_option("--s", options.S, "Second half of the signature (decimal)")->required();
+  command->add_option("--format", options.Format,
+                      "text (default): the answer line; json: {\"valid\": ..., \"answer\": ...}");
+  command->footer(
+      std::string("Example:\n"
+                  "  velmorax-cli verify --params key.json --message 'Hello' --r 123 --s 456\n\n") +
+      kNumbersNote + "\n" + kExitNote);
+  return command;
+}
+
+CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
+  CLI::App* command = app.add_subcommand(
+      "check",
+      "Check a parameter set from any source and print one verdict per check: p and n prime "
+      "(exact below 10^8, else 40 strong probable-prime rounds), a, b, G, R in range, a "
+      "non-singular curve, G and R on it, n*G = n*R = infinity, h*n in the Hasse interval, "
+      "R = X*G, n != p, no embedding degree up to 20. A check whose inputs failed is NOT RUN.");
+  command->add_option("--params", options.Params,
+                      std::string(kParamsHelp) + "; check needs p a b n h Gx Gy, and uses X, "
+                                                 "Rx, Ry when present")
+      ->required();
+  command->add_option("--format", options.Format,
+                      "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
+                      "[{\"check\", \"verdict\", \"detail\"}, ...]}");
+  command->footer(std::string("Example:\n  velmorax-cli check --params key.json\n\n") +
+                  kNumbersNote + "\nExit status: 0 every check passed, 1 a check failed or "
+                                 "was not run, 2 bad input.");
+  return command;
+}
+
+// A CLI11 message may span lines; the contract is one line per bad input.
+std::string OneLine(std::string text) {
+  for (char& c : text) {
+    if (c == '\n' || c == '\r') c = ' ';
+  }
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  CLI::App app(
+      "Elliptic-curve domain parameters by complex multiplication, ECDSA signatures and a "
+      "parameter checker, for scripts and servers.",
+      kProgram);
+  app.require_subcommand(1, 1);
+  app.set_version_flag("--version", std::string(kProgram) + " 0.1.0");
+  app.footer(std::string("Run 'velmorax-cli COMMAND --help' for a command's options.\n") +
+             kNumbersNote + "\n" + kExitNote);
+
+  TGenerateOptions generate;
+  TSignOptions sign;
+  TVerifyOptions verify;
+  TCheckOptions check;
+  CLI::Option *fieldBits, *start, *orderBits, *privateKey, *generateOutput;
+  CLI::Option *signText, *signFile, *signOutput, *verifyText, *verifyFile;
+  CLI::App* generateCommand =
+      AddGenerate(app, generate, fieldBits, start, orderBits, privateKey, generateOutput);
+  CLI::App* signCommand = AddSign(app, sign, signText, signFile, signOutput);
+  CLI::App* verifyCommand = AddVerify(app, verify, verifyText, verifyFile);
+  CLI::App* checkCommand = AddCheck(app, check);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    if (error.get_exit_code() == 0) return app.exit(error, out, err);  // --help, --version
+    err << kProgram << ": " << OneLine(error.what()) << " (see " << kProgram << " --help)\n";
+    return kExitBadInput;
+  }
+
+  try {
+    if (generateCommand->parsed()) {
+      generate.HasFieldBits = fieldBits->count() > 0;
+      generate.HasStart = start->count() > 0;
+      generate.HasOrderBits = orderBits->count() > 0;
+      generate.HasPrivateKey = privateKey->count() > 0;
+      generate.HasOutput = generateOutput->count() > 0;
+      return RunGenerate(generate, out);
+    }
+    if (signCommand->parsed()) {
+      sign.Message.HasText = signText->count() > 0;
+      sign.Message.HasFile = signFile->count() > 0;
+      sign.HasOutput = signOutput->count() > 0;
+      return RunSign(sign, out);
+    }
+    if (verifyCommand->parsed()) {
+      verify.Message.HasText = verifyText->count() > 0;
+      verify.Message.HasFile = verifyFile->count() > 0;
+      return RunVerify(verify, out);
+    }
+    if (checkCommand->parsed()) return RunCheck(check, out);
+  } catch (const EBadInput& error) {
+    err << kProgram << ": " << OneLine(error.what()) << "\n";
+    return kExitBadInput;
+  } catch (const std::bad_alloc&) {
+    err << kProgram << ": out of memory\n";
+    return kExitBadInput;
+  }
+  return kExitBadInput;
+}
+
+}  // namespace velmorax

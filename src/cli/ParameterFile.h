@@ -1,0 +1,58 @@
+// The parameter set as `generate` writes it and `sign`, `verify` and `check` read it: a JSON
+// object with the keys p a b n h D Gx Gy X Rx Ry (numbers as decimal strings), or the text
+// form, one "label : value" line per number with the window's labels.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "velmorax/BigInt.h"
+
+namespace velmorax {
+
+// Largest parameter file read: ten times the longest set that fits the digit limit.
+constexpr size_t kMaxParameterFileBytes = 1 << 20;
+
+enum TParameterField : uint8_t { pfP, pfA, pfB, pfN, pfH, pfD, pfGx, pfGy, pfX, pfRx, pfRy };
+constexpr size_t kParameterFieldCount = 11;
+
+// A parameter set; only the fields whose bit is set in Present hold a number.
+struct TParameterSet {
+  TBigInt P, A, B, N, H, D, Gx, Gy, X, Rx, Ry;
+  uint32_t Present = 0;
+};
+
+// How a field is named in each format, and where it is held, in the order of output.
+struct TParameterFieldInfo {
+  TParameterField Field;
+  const char* JsonKey;
+  const char* TextLabel;
+  TBigInt TParameterSet::*Member;
+};
+extern const std::array<TParameterFieldInfo, kParameterFieldCount> ParameterFields;
+
+// The bit of a field in TParameterSet::Present and in the masks below.
+constexpr uint32_t FieldBit(TParameterField field) { return 1u << field; }
+
+// True when the set holds the field.
+inline bool HasField(const TParameterSet& set, TParameterField field) {
+  return (set.Present & FieldBit(field)) != 0;
+}
+
+// set := the parameter set in the file at path, JSON when its first character other than
+// blanks is "{", text otherwise. Unknown keys are ignored; every known key present must hold
+// a non-negative decimal integer (a JSON string or integer), Gx/Gy and Rx/Ry come in pairs,
+// and every field in required must be present. Throws EBadInput("--params <path>...")
+// naming the file, the key or line, and the fault.
+void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
+                       TParameterSet& set);
+
+// line := the set's present fields as one JSON object on one line (no line break), in the
+// order p a b n h D Gx Gy X Rx Ry, numbers as decimal strings.
+void FormatParameterSetJson(const TParameterSet& set, std::string& line);
+
+// text := one "label : value" line per present field, in the same order, each ending "\n".
+void FormatParameterSetText(const TParameterSet& set, std::string& text);
+
+}  // namespace velmorax

@@ -1,0 +1,188 @@
+// Digit-array kernels: comparison, schoolbook product, and long division by Knuth's
+// algorithm D on 31-bit digits (normalised divisor, two-digit quotient estimates).
+#include "BigDigitKernels.h"
+
+#include <bit>
+
+#include "BigIntChecks.h"
+
+namespace velmorax::kernels {
+
+int CompareDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
+  na = TrimmedCount(a, na);
+  nb = TrimmedCount(b, nb);
+  if (na != nb) return na < nb ? -1 : 1;
+  for (uint32_t i = na; i-- > 0;) {
+    if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
+  }
+  return 0;
+}
+
+void StoreDigits(const uint32_t* d, uint32_t n, uint8_t sign, TBigInt& r) {
+  const uint32_t count = n == 0 ? 1 : TrimmedCount(d, n);
+  r.Limbs.resize(static_cast<size_t>(count) + 1);
+  r.Limbs[0] = count;
+  if (n == 0) {
+    r.Limbs[1] = 0;
+  } else {
+    for (uint32_t i = 0; i < count; ++i) r.Limbs[i + 1] = d[i];
+  }
+  r.Sign = sign;
+  VELMORAX_CHECK_NORMAL(r);
+}
+
+void MulDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* p) {
+  for (uint32_t i = 0; i < na + nb; ++i) p[i] = 0;
+  for (uint32_t j = 0; j < nb; ++j) {
+    const uint64_t bj = b[j];
+    if (bj == 0) continue;
+    uint64_t carry = 0;
+    uint32_t* row = p + j;
+    for (uint32_t i = 0; i < na; ++i) {
+      const uint64_t t = a[i] * bj + row[i] + carry;
+      row[i] = static_cast<uint32_t>(t) & kMask;
+      carry = t >> kBits;
+    }
+    row[na] = static_cast<uint32_t>(carry);
+  }
+}
+
+void SubDigitsInPlace(uint32_t* a, uint32_t n, const uint32_t* b, uint32_t nb) {
+  uint32_t borrow = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t bi = i < nb ? b[i] : 0;
+    if (i >= nb && borrow == 0) break;
+    const uint32_t t = (kMask + 1) + a[i] - bi - borrow;
+    a[i] = t & kMask;
+    borrow = t >> kBits ? 0 : 1;
+  }
+}
+
+uint32_t AddDigitsInPlace(uint32_t* a, uint32_t n, const uint32_t* b, uint32_t nb) {
+  uint32_t carry = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    if (i >= nb && carry == 0) break;
+    const uint32_t t = a[i] + (i < nb ? b[i] : 0) + carry;
+    a[i] = t & kMask;
+    carry = t >> kBits;
+  }
+  return carry;
+}
+
+namespace {
+
+// One-digit divisor: a plain 62-by-31-bit division per digit.
+void DivModByDigit(const uint32_t* a, uint32_t na, uint32_t d, uint32_t* q, uint32_t* r) {
+  uint64_t rest = 0;
+  for (uint32_t i = na; i-- > 0;) {
+    const uint64_t t = (rest << kBits) | a[i];
+    if (q != nullptr) q[i] = static_cast<uint32_t>(t / d);
+    rest = t % d;
+  }
+  r[0] = static_cast<uint32_t>(rest);
+}
+
+// out[0 .. n-1] := in shifted left by s bits (0 <= s < 31) within 31-bit digits; returns
+// the bits pushed out of the top digit.
+uint32_t ShiftLeftDigits(const uint32_t* in, uint32_t n, uint32_t s, uint32_t* out) {
+  if (s == 0) {
+    for (uint32_t i = 0; i < n; ++i) out[i] = in[i];
+    return 0;
+  }
+  uint32_t spill = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint32_t d = in[i];
+    out[i] = ((d << s) | spill) & kMask;
+    spill = d >> (kBits - s);
+  }
+  return spill;
+}
+
+}  // namespace
+
+void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* q,
+                  uint32_t* r) {
+  if (nb == 1) {
+    DivModByDigit(a, na, b[0], q, r);
+    return;
+  }
+  // Normalise so the divisor's top digit has bit 30 set: the two-digit estimate is then
+  // at most two above the true quotient digit, and the test against the next divisor
+  // digit removes nearly every overestimate before the multiply-subtract.
+  const uint32_t shift = static_cast<uint32_t>(std::countl_zero(b[nb - 1])) - 1;
+  ScratchDigits vBuffer(nb);
+  ScratchDigits uBuffer(static_cast<size_t>(na) + 1);
+  uint32_t* v = vBuffer.data();
+  uint32_t* u = uBuffer.data();
+  ShiftLeftDigits(b, nb, shift, v);
+  u[na] = ShiftLeftDigits(a, na, shift, u);
+
+  const uint64_t vTop = v[nb - 1];
+  const uint64_t vNext = v[nb - 2];
+  for (uint32_t j = na - nb + 1; j-- > 0;) {
+    const uint64_t numerator = (static_cast<uint64_t>(u[j + nb]) << kBits) | u[j + nb - 1];
+    uint64_t qhat = numerator / vTop;
+    uint64_t rhat = numerator % vTop;
+    while (qhat > kMask || qhat * vNext > ((rhat << kBits) | u[j + nb - 2])) {
+      --qhat;
+      rhat += vTop;
+      if (rhat > kMask) break;
+    }
+    // u[j .. j+nb] -= qhat * v.
+    uint64_t carry = 0;
+    int64_t borrow = 0;
+    for (uint32_t i = 0; i < nb; ++i) {
+      const uint64_t product = qhat * v[i] + carry;
+      carry = product >> kBits;
+      const int64_t t =
+          static_cast<int64_t>(u[i + j]) - static_cast<int64_t>(product & kMask) + borrow;
+      u[i + j] = static_cast<uint32_t>(t) & kMask;
+      borrow = t >> kBits;
+    }
+    const int64_t top = static_cast<int64_t>(u[j + nb]) - static_cast<int64_t>(carry) + borrow;
+    u[j + nb] = static_cast<uint32_t>(top) & kMask;
+    if (top < 0) {
+      // The estimate was one too large (rare): add the divisor back.
+      --qhat;
+      uint32_t addCarry = 0;
+      for (uint32_t i = 0; i < nb; ++i) {
+        const uint32_t t = u[i + j] + v[i] + addCarry;
+        u[i + j] = t & kMask;
+        addCarry = t >> kBits;
+      }
+      u[j + nb] = (u[j + nb] + addCarry) & kMask;
+    }
+    if (q != nullptr) q[j] = static_cast<uint32_t>(qhat);
+  }
+
+  // Undo the normalisation on the remainder.
+  if (shift == 0) {
+    for (uint32_t i = 0; i < nb; ++i) r[i] = u[i];
+  } else {
+    // u[nb] is zero here (the remainder is below v), so reading it is harmless.
+    for (uint32_t i = 0; i < nb; ++i) {
+      r[i] = ((u[i] >> shift) | (u[i + 1] << (kBits - shift))) & kMask;
+    }
+  }
+}
+
+void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
+                           uint32_t nm, TBigInt& r) {
+  nx = TrimmedCount(x, nx);
+  ScratchDigits rest(nm);
+  if (CompareDigits(x, nx, m, nm) < 0) {
+    for (uint32_t i = 0; i < nm; ++i) rest[i] = i < nx ? x[i] : 0;
+  } else {
+    DivModDigits(x, nx, m, nm, nullptr, rest.data());
+  }
+  if (negative && !IsZeroDigits(rest.data(), nm)) {
+    ScratchDigits flipped(nm);
+    for (uint32_t i = 0; i < nm; ++i) flipped[i] = m[i];
+    SubDigitsInPlace(flipped.data(), nm, rest.data(), nm);
+    StoreDigits(flipped.data(), nm, 1, r);
+    return;
+  }
+  StoreDigits(rest.data(), nm, 1, r);
+}
+
+}  // namespace velmorax::kernels

@@ -1,0 +1,343 @@
+// Modular powers. BigTruncate, BigMulTruncated and MontgomeryReduce are the radix-2^L
+// building blocks (R the smallest power of two above m). BigPowMod itself runs its loop on
+// digit arrays with the word radix 2^(31*k) and a sliding window: the power is unique, so
+// the radix only changes the speed, and the loop then needs no allocation at all.
+#include <bit>
+
+#include "BigDigitKernels.h"
+#include "BigIntChecks.h"
+#include "velmorax/BigInt.h"
+
+namespace velmorax {
+
+using kernels::CountOf;
+using kernels::DigitsOf;
+using kernels::kBits;
+using kernels::kMask;
+using kernels::ScratchDigits;
+
+namespace {
+
+constexpr uint32_t kFullDigitMaskFloor = 0x3FFFFFFFu;
+
+// out[0 .. n-1] := (a * b) mod 2^(31*n), the top digit ANDed with mask when n = k, with
+// n = min(na + nb, k); returns n. Product digits above digit k are never formed.
+uint32_t MulTruncatedDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb,
+                            uint32_t k, uint32_t mask, uint32_t* out) {
+  const uint64_t full = static_cast<uint64_t>(na) + nb;
+  const uint32_t n = full < k ? static_cast<uint32_t>(full) : k;
+  for (uint32_t i = 0; i < n; ++i) out[i] = 0;
+  for (uint32_t j = 0; j < nb && j < k; ++j) {
+    const uint64_t bj = b[j];
+    const uint32_t limit = na < k - j ? na : k - j;
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i < limit; ++i) {
+      const uint64_t t = a[i] * bj + out[i + j] + carry;
+      out[i + j] = static_cast<uint32_t>(t) & kMask;
+      carry = t >> kBits;
+    }
+    if (static_cast<uint64_t>(na) + j + 1 <= k) out[na + j] = static_cast<uint32_t>(carry);
+  }
+  if (n == k && k > 0) out[k - 1] &= mask;
+  return n;
+}
+
+// The working state of one word-radix Montgomery loop: modulus digits, its count k,
+// -m^-1 mod 2^31 and a product buffer of k + 2 digits.
+struct WordMontgomery {
+  const uint32_t* m;
+  uint32_t k;
+  uint32_t mInverseNegated;
+  uint32_t* product;
+};
+
+uint32_t NegatedInverseOfDigit(uint32_t m0) {
+  // Newton's iteration doubles the correct low bits each step: 3, 6, 12, 24, 48.
+  uint32_t x = m0;
+  for (int i = 0; i < 4; ++i) x *= 2u - m0 * x;
+  return (0u - x) & kMask;
+}
+
+// out := a * b * 2^(-31*k) mod m for a, b < m (coarsely integrated operand scanning).
+// out may be a or b.
+void MontgomeryMultiply(const WordMontgomery& w, const uint32_t* a, const uint32_t* b,
+                        uint32_t* out) {
+  const uint32_t k = w.k;
+  const uint32_t* m = w.m;
+  uint32_t* t = w.product;
+  for (uint32_t j = 0; j < k + 2; ++j) t[j] = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    const uint64_t bi = b[i];
+    uint64_t carry = 0;
+    for (uint32_t j = 0; j < k; ++j) {
+      const uint64_t s = a[j] * bi + t[j] + carry;
+      t[j] = static_cast<uint32_t>(s) & kMask;
+      carry = s >> kBits;
+    }
+    uint64_t s = t[k] + carry;
+    t[k] = static_cast<uint32_t>(s) & kMask;
+    t[k + 1] = static_cast<uint32_t>(s >> kBits);
+
+    const uint64_t u = (t[0] * w.mInverseNegated) & kMask;
+    carry = (u * m[0] + t[0]) >> kBits;
+    for (uint32_t j = 1; j < k; ++j) {
+      s = u * m[j] + t[j] + carry;
+      t[j - 1] = static_cast<uint32_t>(s) & kMask;
+      carry = s >> kBits;
+    }
+    s = t[k] + carry;
+    t[k - 1] = static_cast<uint32_t>(s) & kMask;
+    t[k] = t[k + 1] + static_cast<uint32_t>(s >> kBits);
+  }
+  // t < 2m here, so one subtraction brings it into 0 .. m - 1.
+  if (t[k] != 0 || kernels::CompareDigits(t, k, m, k) >= 0) {
+    uint32_t borrow = 0;
+    for (uint32_t j = 0; j < k; ++j) {
+      const uint32_t d = (kMask + 1) + t[j] - m[j] - borrow;
+      t[j] = d & kMask;
+      borrow = d >> kBits ? 0 : 1;
+    }
+  }
+  for (uint32_t j = 0; j < k; ++j) out[j] = t[j];
+}
+
+// out[0 .. k-1] := (x * 2^(31*shiftDigits)) mod m, for x of nx digits.
+void ShiftedResidue(const uint32_t* x, uint32_t nx, uint32_t shiftDigits, const uint32_t* m,
+                    uint32_t k, uint32_t* out) {
+  const uint32_t n = shiftDigits + nx;
+  ScratchDigits shifted(n);
+  for (uint32_t i = 0; i < shiftDigits; ++i) shifted[i] = 0;
+  for (uint32_t i = 0; i < nx; ++i) shifted[shiftDigits + i] = x[i];
+  const uint32_t count = kernels::TrimmedCount(shifted.data(), n);
+  if (kernels::CompareDigits(shifted.data(), count, m, k) < 0) {
+    for (uint32_t i = 0; i < k; ++i) out[i] = i < count ? shifted[i] : 0;
+    return;
+  }
+  kernels::DivModDigits(shifted.data(), count, m, k, nullptr, out);
+}
+
+class ExponentBits {
+ public:
+  explicit ExponentBits(const TBigInt& e) : digits_(DigitsOf(e)) {
+    const uint32_t n = CountOf(e);
+    length_ = 31 * (n - 1) + static_cast<uint32_t>(std::bit_width(digits_[n - 1]));
+  }
+  uint32_t Length() const { return length_; }
+  uint32_t Bit(uint32_t i) const { return (digits_[i / kBits] >> (i % kBits)) & 1u; }
+
+ private:
+  const uint32_t* digits_;
+  uint32_t length_;
+};
+
+uint32_t WindowBits(uint32_t exponentBits) {
+  if (exponentBits <= 24) return 1;
+  if (exponentBits <= 80) return 3;
+  if (exponentBits <= 240) return 4;
+  if (exponentBits <= 768) return 5;
+  return 6;
+}
+
+// r := x^e mod m for odd m >= 3, 0 < x < m, e >= 1, by left-to-right sliding windows over
+// precomputed odd powers in Montgomery form.
+void OddModulusPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m, uint32_t k,
+                     TBigInt& r) {
+  const uint32_t window = WindowBits(e.Length());
+  const uint32_t tableSize = 1u << (window - 1);
+  ScratchDigits buffer((static_cast<size_t>(tableSize) + 3) * k + 2);
+  uint32_t* table = buffer.data();  // x^1, x^3, x^5, ... in Montgomery form
+  uint32_t* square = table + static_cast<size_t>(tableSize) * k;
+  uint32_t* acc = square + k;
+  WordMontgomery w{m, k, NegatedInverseOfDigit(m[0]), acc + k};
+
+  ShiftedResidue(x, k, k, m, k, table);
+  if (tableSize > 1) {
+    MontgomeryMultiply(w, table, table, square);
+    for (uint32_t i = 1; i < tableSize; ++i) {
+      MontgomeryMultiply(w, table + (i - 1) * k, square, table + i * k);
+    }
+  }
+
+  bool started = false;
+  for (int64_t i = static_cast<int64_t>(e.Length()) - 1; i >= 0;) {
+    if (e.Bit(static_cast<uint32_t>(i)) == 0) {
+      MontgomeryMultiply(w, acc, acc, acc);  // started: the top bit is 1
+      --i;
+      continue;
+    }
+    int64_t low = i - window + 1 < 0 ? 0 : i - window + 1;
+    while (e.Bit(static_cast<uint32_t>(low)) == 0) ++low;
+    uint32_t value = 0;
+    for (int64_t j = i; j >= low; --j) value = (value << 1) | e.Bit(static_cast<uint32_t>(j));
+    const uint32_t* power = table + static_cast<size_t>(value >> 1) * k;
+    if (!started) {
+      for (uint32_t j = 0; j < k; ++j) acc[j] = power[j];
+      started = true;
+    } else {
+      for (int64_t j = i; j >= low; --j) MontgomeryMultiply(w, acc, acc, acc);
+      MontgomeryMultiply(w, acc, power, acc);
+    }
+    i = low - 1;
+  }
+
+  // Multiplying by plain 1 leaves the Montgomery form.
+  for (uint32_t j = 0; j < k; ++j) square[j] = j == 0 ? 1 : 0;
+  MontgomeryMultiply(w, acc, square, acc);
+  kernels::StoreDigits(acc, k, 1, r);
+}
+
+// r := x^e mod m for any m >= 2 by square-and-multiply with long division: the even
+// moduli, which have no inverse modulo a power of two.
+void PlainPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m, uint32_t k,
+                TBigInt& r) {
+  ScratchDigits buffer(4 * static_cast<size_t>(k));
+  uint32_t* acc = buffer.data();
+  uint32_t* product = acc + k;  // 2k digits
+  for (uint32_t j = 0; j < k; ++j) acc[j] = x[j];
+  const auto reduceProduct = [&] {
+    const uint32_t count = kernels::TrimmedCount(product, 2 * k);
+    if (kernels::CompareDigits(product, count, m, k) < 0) {
+      for (uint32_t j = 0; j < k; ++j) acc[j] = product[j];
+    } else {
+      kernels::DivModDigits(product, count, m, k, nullptr, acc);
+    }
+  };
+  for (int64_t i = static_cast<int64_t>(e.Length()) - 2; i >= 0; --i) {
+    kernels::MulDigits(acc, k, acc, k, product);
+    reduceProduct();
+    if (e.Bit(static_cast<uint32_t>(i)) != 0) {
+      kernels::MulDigits(acc, k, x, k, product);
+      reduceProduct();
+    }
+  }
+  kernels::StoreDigits(acc, k, 1, r);
+}
+
+}  // namespace
+
+void BigTruncate(const TBigInt& a, TBigInt& r, uint32_t k, uint32_t mask) {
+  const uint32_t na = CountOf(a);
+  if (na < k) {
+    BigCopy(a, r);
+    return;
+  }
+  if (k == 0) {
+    kernels::StoreDigits(nullptr, 0, 1, r);
+    return;
+  }
+  ScratchDigits low(k);
+  for (uint32_t i = 0; i < k; ++i) low[i] = DigitsOf(a)[i];
+  low[k - 1] &= mask;
+  kernels::StoreDigits(low.data(), k, 1, r);
+}
+
+void BigMulTruncated(const TBigInt& a, const TBigInt& b, TBigInt& r, uint32_t k, uint32_t mask) {
+  const uint32_t na = CountOf(a);
+  const uint32_t nb = CountOf(b);
+  const uint64_t full = static_cast<uint64_t>(na) + nb;
+  ScratchDigits product(full < k ? full : k);
+  const uint32_t n = MulTruncatedDigits(DigitsOf(a), na, DigitsOf(b), nb, k, mask, product.data());
+  kernels::StoreDigits(product.data(), n, a.Sign == b.Sign ? 1 : 0, r);
+}
+
+void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime, TBigInt& r,
+                      uint32_t k, uint32_t mask) {
+  const uint32_t nt = CountOf(t);
+  const uint32_t nm = CountOf(m);
+  const uint32_t* td = DigitsOf(t);
+  const uint32_t* md = DigitsOf(m);
+  if (k == 0) {
+    kernels::StoreDigits(nullptr, 0, 1, r);
+    return;
+  }
+
+  // u := (t mod R) * m' mod R.
+  const uint32_t nLow = nt < k ? nt : k;
+  ScratchDigits low(nLow);
+  for (uint32_t i = 0; i < nLow; ++i) low[i] = td[i];
+  if (nLow == k) low[k - 1] &= mask;
+  const uint32_t nLowTrimmed = kernels::TrimmedCount(low.data(), nLow);
+  const uint64_t uFull = static_cast<uint64_t>(nLowTrimmed) + CountOf(mPrime);
+  ScratchDigits u(uFull < k ? uFull : k);
+  const uint32_t nu = kernels::TrimmedCount(
+      u.data(), MulTruncatedDigits(low.data(), nLowTrimmed, DigitsOf(mPrime), CountOf(mPrime), k,
+                                   mask, u.data()));
+
+  // w := t + u*m, a multiple of R.
+  const uint32_t nProduct = nu + nm;
+  const uint32_t nw = (nt > nProduct ? nt : nProduct) + 1;
+  ScratchDigits w(nw);
+  kernels::MulDigits(u.data(), nu, md, nm, w.data());
+  for (uint32_t i = nProduct; i < nw; ++i) w[i] = 0;
+  kernels::AddDigitsInPlace(w.data(), nw, td, nt);
+
+  // r := w / R: drop k - 1 digits, then one more digit or the bits of the top digit's mask.
+  uint32_t dropped = k - 1;
+  if (mask > kFullDigitMaskFloor) ++dropped;
+  const uint32_t nr = dropped < nw ? nw - dropped : 1;
+  ScratchDigits result(static_cast<size_t>(nr) + 1);
+  for (uint32_t i = 0; i < nr; ++i) result[i] = dropped + i < nw ? w[dropped + i] : 0;
+  if (mask <= kFullDigitMaskFloor) {
+    const uint64_t divisor = static_cast<uint64_t>(mask) + 1;
+    uint64_t rest = 0;
+    for (uint32_t i = nr; i-- > 0;) {
+      const uint64_t v = (rest << kBits) | result[i];
+      result[i] = static_cast<uint32_t>(v / divisor);
+      rest = v % divisor;
+    }
+  }
+  uint32_t count = kernels::TrimmedCount(result.data(), nr);
+
+  // t < m*R leaves r < 2m; a larger t needs the full reduction.
+  if (kernels::CompareDigits(result.data(), count, md, nm) >= 0) {
+    kernels::SubDigitsInPlace(result.data(), count, md, nm);
+    count = kernels::TrimmedCount(result.data(), count);
+    if (!kernels::IsZeroRecord(m) && kernels::CompareDigits(result.data(), count, md, nm) >= 0) {
+      ScratchDigits rest(nm);
+      kernels::DivModDigits(result.data(), count, md, nm, nullptr, rest.data());
+      kernels::StoreDigits(rest.data(), nm, 1, r);
+      return;
+    }
+  }
+  kernels::StoreDigits(result.data(), count, 1, r);
+}
+
+void BigPowMod(const TBigInt& base, const TBigInt& e, const TBigInt& m, TBigInt& r) {
+  const uint32_t k = CountOf(m);
+  const uint32_t* md = DigitsOf(m);
+  if (kernels::IsZeroRecord(m) || (k == 1 && md[0] == 1)) {
+    kernels::StoreDigits(nullptr, 0, 1, r);
+    return;
+  }
+  // x := base mod |m|, in k digits.
+  ScratchDigits x(k);
+  const uint32_t nb = CountOf(base);
+  if (kernels::CompareDigits(DigitsOf(base), nb, md, k) < 0) {
+    for (uint32_t i = 0; i < k; ++i) x[i] = i < nb ? DigitsOf(base)[i] : 0;
+  } else {
+    kernels::DivModDigits(DigitsOf(base), nb, md, k, nullptr, x.data());
+  }
+  if (kernels::IsZeroDigits(x.data(), k)) {
+    kernels::StoreDigits(nullptr, 0, 1, r);
+    return;
+  }
+  if (base.Sign == 0) {
+    ScratchDigits flipped(k);
+    for (uint32_t i = 0; i < k; ++i) flipped[i] = md[i];
+    kernels::SubDigitsInPlace(flipped.data(), k, x.data(), k);
+    for (uint32_t i = 0; i < k; ++i) x[i] = flipped[i];
+  }
+  const ExponentBits bits(e);
+  if (bits.Length() == 0) {
+    const uint32_t one = 1;
+    kernels::StoreDigits(&one, 1, 1, r);
+    return;
+  }
+  if ((md[0] & 1u) != 0) {
+    OddModulusPower(x.data(), bits, md, k, r);
+  } else {
+    PlainPower(x.data(), bits, md, k, r);
+  }
+}
+
+}  // namespace velmorax

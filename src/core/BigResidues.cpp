@@ -1,0 +1,251 @@
+// Jacobi symbols and square roots modulo an odd prime.
+//
+// BigJacobi runs the binary Jacobi algorithm on the values packed into 64-bit words: it
+// needs only subtractions and shifts (and one short remainder once the modulus fits 32
+// bits), where the textbook loop squares and multiplies full-width values every step. The
+// symbol is unique, so the faster route gives the same answer.
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "BigIntChecks.h"
+#include "velmorax/BigInt.h"
+
+namespace velmorax {
+namespace {
+
+constexpr uint32_t kDigitBits = 31;
+
+// A non-negative value as 64-bit words, least significant first, without leading zero
+// words (zero is the empty vector).
+using TWords = std::vector<uint64_t>;
+
+void TrimWords(TWords& w) {
+  while (!w.empty() && w.back() == 0) w.pop_back();
+}
+
+void MagnitudeToWords(const TBigInt& a, TWords& w) {
+  const uint32_t count = a.Limbs[0];
+  w.assign((static_cast<std::size_t>(count) * kDigitBits + 63) / 64, 0);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t digit = a.Limbs[i + 1];
+    const std::size_t bit = static_cast<std::size_t>(i) * kDigitBits;
+    const std::size_t word = bit / 64;
+    const unsigned offset = bit % 64;
+    w[word] |= digit << offset;
+    if (offset + kDigitBits > 64) w[word + 1] |= digit >> (64 - offset);
+  }
+  TrimWords(w);
+}
+
+int CompareWords(const TWords& a, const TWords& b) {
+  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
+  for (std::size_t i = a.size(); i > 0; --i)
+    if (a[i - 1] != b[i - 1]) return a[i - 1] < b[i - 1] ? -1 : 1;
+  return 0;
+}
+
+// a := a - b for a >= b.
+void SubtractWords(TWords& a, const TWords& b) {
+  uint64_t borrow = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const uint64_t bi = i < b.size() ? b[i] : 0;
+    const uint64_t difference = a[i] - bi - borrow;
+    borrow = (a[i] < bi || (a[i] == bi && borrow != 0)) ? 1 : 0;
+    a[i] = difference;
+  }
+  TrimWords(a);
+}
+
+// Removes the trailing zero bits of a nonzero a and returns how many there were.
+unsigned StripTwos(TWords& a) {
+  std::size_t zeroWords = 0;
+  while (a[zeroWords] == 0) ++zeroWords;
+  const unsigned bits = static_cast<unsigned>(std::countr_zero(a[zeroWords]));
+  if (zeroWords > 0) a.erase(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(zeroWords));
+  if (bits > 0) {
+    for (std::size_t i = 0; i + 1 < a.size(); ++i)
+      a[i] = (a[i] >> bits) | (a[i + 1] << (64 - bits));
+    a.back() >>= bits;
+    TrimWords(a);
+  }
+  return static_cast<unsigned>(zeroWords * 64) + bits;
+}
+
+uint64_t WordsModulo32(const TWords& a, uint64_t m) {
+  uint64_t rest = 0;
+  for (std::size_t i = a.size(); i > 0; --i) {
+    rest = ((rest << 32) | (a[i - 1] >> 32)) % m;
+    rest = ((rest << 32) | (a[i - 1] & 0xFFFFFFFFu)) % m;
+  }
+  return rest;
+}
+
+// (2/n) is -1 exactly when n is 3 or 5 mod 8; (a/n)(n/a) is -1 exactly when both are 3 mod 4.
+bool TwoFlips(uint64_t nLow) {
+  return (nLow & 7u) == 3 || (nLow & 7u) == 5;
+}
+bool ReciprocityFlips(uint64_t aLow, uint64_t nLow) {
+  return (aLow & 3u) == 3 && (nLow & 3u) == 3;
+}
+
+// t * (a/n) for odd n, both below 2^64.
+int32_t JacobiOfWords(uint64_t a, uint64_t n, int32_t t) {
+  while (a != 0) {
+    const int twos = std::countr_zero(a);
+    a >>= twos;
+    if ((twos & 1) != 0 && TwoFlips(n)) t = -t;
+    if (a < n) {
+      std::swap(a, n);
+      if (ReciprocityFlips(a, n)) t = -t;
+    }
+    a -= n;
+  }
+  return n == 1 ? t : 0;
+}
+
+// (a/n) for odd n >= 1; 0 whenever gcd(a, n) > 1, which is where the loop ends with n > 1.
+int32_t JacobiOfValues(TWords a, TWords n) {
+  int32_t t = 1;
+  while (n.size() > 1 || a.size() > 1) {
+    if (n.size() == 1 && n[0] <= 0xFFFFFFFFu) {
+      a.assign(1, WordsModulo32(a, n[0]));
+      TrimWords(a);
+      break;
+    }
+    if (a.empty()) return (n.size() == 1 && n[0] == 1) ? t : 0;
+    if ((StripTwos(a) & 1u) != 0 && TwoFlips(n[0])) t = -t;
+    if (CompareWords(a, n) < 0) {
+      std::swap(a, n);
+      if (ReciprocityFlips(a[0], n[0])) t = -t;
+    }
+    SubtractWords(a, n);
+  }
+  return JacobiOfWords(a.empty() ? 0 : a[0], n[0], t);
+}
+
+bool IsOddAtLeastThree(const TBigInt& n) {
+  return n.Sign == 1 && (n.Limbs[1] & 1u) == 1 && (n.Limbs[0] > 1 || n.Limbs[1] >= 3);
+}
+
+bool IsZeroValue(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
+}
+bool IsOneValue(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 1;
+}
+
+void SetSmall(uint32_t v, TBigInt& a) {
+  a.Sign = 1;
+  a.Limbs.assign({1, v});
+}
+
+uint32_t BitLength(const TBigInt& a) {
+  const uint32_t count = a.Limbs[0];
+  return (count - 1) * kDigitBits + static_cast<uint32_t>(std::bit_width(a.Limbs[count]));
+}
+
+// z := the smallest non-residue modulo p, searched from 2. For a prime p it lies below
+// 2 ln(p)^2 (Bach, under the extended Riemann hypothesis), far inside the bound of
+// bitlength(p)^2 used here; the search stops early when z reaches p or shares a factor with
+// it, which only happens for a composite p. Returns whether a non-residue was found.
+bool FindSmallestNonResidue(const TBigInt& p, const TWords& pWords, uint32_t& z) {
+  const uint64_t bits = BitLength(p);
+  const uint64_t limit = std::min<uint64_t>(bits * bits + 2, 0x7FFFFFFFu);
+  for (z = 2; z <= limit; ++z) {
+    if (p.Limbs[0] == 1 && z >= p.Limbs[1]) return false;
+    const int32_t symbol = JacobiOfValues(TWords{z}, pWords);
+    if (symbol == -1) return true;
+    if (symbol == 0) return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
+  if (n.Sign == 0 || (n.Limbs[1] & 1u) == 0) {
+    j = 0;
+    return;
+  }
+  TWords aWords;
+  TWords nWords;
+  MagnitudeToWords(a, aWords);
+  MagnitudeToWords(n, nWords);
+  j = JacobiOfValues(std::move(aWords), std::move(nWords));
+  // (-1/n) = -1 exactly when n is 3 mod 4.
+  if (a.Sign == 0 && (n.Limbs[1] & 3u) == 3) j = -j;
+}
+
+void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {
+  if (!IsOddAtLeastThree(p)) {
+    SetSmall(0, r);
+    return;
+  }
+  // Powers and the inverse of a mod p equal those of a; reducing first also gives a
+  // negative a its Euclidean meaning.
+  TBigInt residue;
+  BigMod(a, p, residue);
+  if (IsZeroValue(residue)) {
+    SetSmall(0, r);
+    return;
+  }
+  TBigInt q;
+  BigCopy(p, q);
+  q.Limbs[1] -= 1;  // p is odd: no borrow
+  uint32_t s = 0;
+  while ((q.Limbs[1] & 1u) == 0) {
+    BigShiftRight1(q);
+    ++s;
+  }
+  // With s = 1 the loop below has no pass, so the non-residue, c and a^-1 are never used.
+  TBigInt c;
+  TBigInt aInverse;
+  if (s >= 2) {
+    TWords pWords;
+    MagnitudeToWords(p, pWords);
+    uint32_t z = 0;
+    if (!FindSmallestNonResidue(p, pWords, z)) {
+      SetSmall(0, r);
+      return;
+    }
+    TBigInt zValue;
+    SetSmall(z, zValue);
+    BigPowMod(zValue, q, p, c);
+    SetSmall(0, aInverse);  // stays 0 if a has no inverse (p not prime)
+    BigInverseMod(residue, p, aInverse);
+  }
+  TBigInt halfQPlusOne;
+  TBigInt one;
+  SetSmall(1, one);
+  BigAdd(q, one, halfQPlusOne);
+  BigShiftRight1(halfQPlusOne);
+  TBigInt x;
+  BigPowMod(residue, halfQPlusOne, p, x);
+
+  TBigInt b;
+  TBigInt scratch;
+  for (uint32_t i = 0; i + 2 <= s; ++i) {
+    BigSquareMod(x, p, scratch);
+    BigMulMod(scratch, aInverse, p, b);
+    for (uint32_t k = 0; k + i + 2 < s; ++k) {
+      BigSquareMod(b, p, scratch);
+      std::swap(b, scratch);
+    }
+    if (!IsOneValue(b)) {
+      BigMulMod(x, c, p, scratch);
+      std::swap(x, scratch);
+    }
+    if (i + 2 < s) {
+      BigSquareMod(c, p, scratch);
+      std::swap(c, scratch);
+    }
+  }
+  r = std::move(x);
+  VELMORAX_CHECK_NORMAL(r);
+}
+
+}  // namespace velmorax

@@ -1,0 +1,135 @@
+// The field-prime search: step to the next probable prime until one of its candidate
+// orders passes the screen, then build that twist; and the repetition that the window and
+// the command line use to rule out a singular result.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "CurveValues.h"
+#include "velmorax/BigInt.h"
+#include "velmorax/EcCurve.h"
+
+namespace velmorax {
+
+using curve::Small;
+
+namespace {
+
+// Probable-prime rounds for the field prime, by the bit length of the starting value.
+uint8_t PrimeRoundsForStartBits(uint32_t bits) {
+  if (bits < 160) return 37;
+  if (bits < 200) return 29;
+  if (bits < 260) return 19;
+  if (bits < 300) return 13;
+  if (bits < 460) return 7;
+  return 4;
+}
+
+TBigInt PowerOfTwo(uint32_t exponent) {
+  TBigInt r;
+  BinaryStringToBig("1" + std::string(exponent, '0'), r);
+  return r;
+}
+
+// floor(sqrt(2^exponent)) by Newton's iteration from a value above the root.
+TBigInt SquareRootOfPowerOfTwo(uint32_t exponent) {
+  const TBigInt power = PowerOfTwo(exponent);
+  TBigInt x = PowerOfTwo(exponent / 2 + 1);
+  for (;;) {
+    TBigInt quotient, sum;
+    BigDiv(power, x, quotient);
+    BigAdd(x, quotient, sum);
+    BigShiftRight1(sum);
+    if (BigCompareAbs(sum, x) != moSmaller) return x;
+    x = std::move(sum);
+  }
+}
+
+// The largest start below which no prime can give n of minOrderBits bits: n >= 2^(m-1)
+// needs a group order of at least 2^(m-1), and orders are at most p + 1 + 2*sqrt(p), so
+// p >= 2^(m-1) + 1 - floor(2*sqrt(2^(m-1))). Returns that bound minus one, or false when
+// it is below 1 (m <= 2).
+bool LeastUsefulStart(int32_t minOrderBits, TBigInt& start) {
+  if (minOrderBits <= 2) return false;
+  const uint32_t m = static_cast<uint32_t>(minOrderBits);
+  const TBigInt bound = PowerOfTwo(m - 1);
+  const TBigInt root = SquareRootOfPowerOfTwo(m + 1);  // floor(2*sqrt(2^(m-1)))
+  BigSub(bound, root, start);
+  return true;
+}
+
+}  // namespace
+
+void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b, TBigInt& h,
+                        TBigInt& n, TECPoint& G, bool& ok) {
+  ok = false;
+  uint8_t D = 0;
+  TOrderList list;
+  bool found = false;
+  FindCmOrders(p, D, list, found);
+  if (!found) return;
+  const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
+                                 &list.Order4, &list.Order5, &list.Order6};
+  const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
+  for (int i = 0; i < count; ++i) {
+    TBigInt cofactor, order;
+    bool passed = false;
+    ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
+    if (!passed) continue;
+    TBigInt curveA, curveB;
+    TECPoint base;
+    CmCurveCoefficients(D, curveA, curveB);
+    BuildCurveForOrder(p, cofactor, order, D, curveA, curveB, base);
+    // Only a field too small for any twist to have a point of order n ends without one.
+    if (base.Infinity) return;
+    a = std::move(curveA);
+    b = std::move(curveB);
+    h = std::move(cofactor);
+    n = std::move(order);
+    G = std::move(base);
+    ok = true;
+    return;
+  }
+}
+
+void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
+                     int32_t minOrderBits, TECPoint& G) {
+  TBigInt candidate;
+  if (!curve::HoldsNumber(p) || p.Sign == 0) {
+    curve::SetSmall(0, candidate);
+  } else {
+    BigCopy(p, candidate);
+  }
+  const uint8_t rounds = PrimeRoundsForStartBits(curve::BitLength(candidate));
+  // Primes below this start cannot succeed; skipping them changes no result, but spares
+  // a search that would otherwise walk prime by prime for an impractically long time.
+  TBigInt leastStart;
+  if (LeastUsefulStart(minOrderBits, leastStart) &&
+      BigCompareAbs(candidate, leastStart) == moSmaller) {
+    candidate = std::move(leastStart);
+  }
+  bool ok = false;
+  while (!ok) {
+    BigNextPrime(candidate, rounds);
+    TryCandidateOrders(candidate, minOrderBits, a, b, h, n, G, ok);
+  }
+  p = std::move(candidate);
+}
+
+void GenerateNonSingularCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
+                              int32_t minOrderBits, TECPoint& G) {
+  GenerateCmCurve(p, a, b, h, n, minOrderBits, G);
+  bool singular = false;
+  IsSingularCurve(p, a, b, singular);
+  while (singular) {
+    BigFree(a);
+    BigFree(b);
+    BigFree(h);
+    BigFree(n);
+    EcPointFree(G);
+    GenerateCmCurve(p, a, b, h, n, minOrderBits, G);
+    IsSingularCurve(p, a, b, singular);
+  }
+}
+
+}  // namespace velmorax

@@ -1,0 +1,60 @@
+// Private helpers of the curve sources: small constants as integer records, bit lengths and
+// comparisons with small values, without going through decimal text.
+#pragma once
+
+#include <cstdint>
+
+#include "velmorax/BigInt.h"
+
+namespace velmorax::curve {
+
+// r := v (any 64-bit signed value) in normal form; a zero gets Sign 1.
+inline void SetSmall(int64_t v, TBigInt& r) {
+  uint64_t magnitude = v < 0 ? static_cast<uint64_t>(-(v + 1)) + 1 : static_cast<uint64_t>(v);
+  r.Sign = v < 0 ? 0 : 1;
+  r.Limbs.assign(1, 0);
+  do {
+    r.Limbs.push_back(static_cast<uint32_t>(magnitude & 0x7FFFFFFFu));
+    magnitude >>= 31;
+  } while (magnitude != 0);
+  r.Limbs[0] = static_cast<uint32_t>(r.Limbs.size() - 1);
+}
+
+inline TBigInt Small(int64_t v) {
+  TBigInt r;
+  SetSmall(v, r);
+  return r;
+}
+
+// True when the record holds a number (it is not empty).
+inline bool HoldsNumber(const TBigInt& a) {
+  return !a.Limbs.empty();
+}
+
+// |a| = v for a small non-negative v (below 2^31).
+inline bool MagnitudeIs(const TBigInt& a, uint32_t v) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == v;
+}
+
+inline bool IsZero(const TBigInt& a) {
+  return MagnitudeIs(a, 0);
+}
+
+inline bool IsOdd(const TBigInt& a) {
+  return (a.Limbs[1] & 1u) != 0;
+}
+
+// The length of |a|'s binary text: 1 for zero, as BigToBinaryString counts it.
+inline uint32_t BitLength(const TBigInt& a) {
+  const uint32_t n = a.Limbs[0];
+  uint32_t top = a.Limbs[n];
+  uint32_t bits = 0;
+  while (top != 0) {
+    ++bits;
+    top >>= 1;
+  }
+  if (n == 1 && bits == 0) return 1;
+  return (n - 1) * 31 + bits;
+}
+
+}  // namespace velmorax::curve

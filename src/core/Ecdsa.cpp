@@ -1,0 +1,149 @@
+// ECDSA over the window's parameters. The message is signed as it stands (no hash): its
+// leading bitlen(n) - 1 bits are the representative e, so e < n and is never reduced.
+#include <cstdint>
+#include <string>
+#include <utility>
+
+#include "BigIntChecks.h"
+#include "velmorax/BigInt.h"
+#include "velmorax/ECDSA.h"
+#include "velmorax/EcCurve.h"
+
+namespace velmorax {
+
+namespace {
+
+// Nonces tried after the caller's before signing gives up. A run of failed nonces longer
+// than a handful means the parameters are not a curve of prime order n: for the orders the
+// curve search makes (60 bits or more) even one step beyond a nonce of 0 has a chance near
+// 2^-59, and for a base point of order n up to this bound every nonce gets its turn.
+constexpr uint32_t kMaxNonceSteps = 1024;
+
+bool IsZero(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
+}
+
+// a >= 2, the least modulus for which the modular operations are defined.
+bool IsAtLeastTwo(const TBigInt& a) {
+  return a.Sign == 1 && (a.Limbs[0] > 1 || a.Limbs[1] >= 2);
+}
+
+// 1 <= a <= n - 1 for a positive n.
+bool LiesInOneBelow(const TBigInt& a, const TBigInt& n) {
+  return a.Sign == 1 && !IsZero(a) && BigCompareAbs(a, n) == moSmaller;
+}
+
+void SetSmall(uint32_t value, TBigInt& a) {
+  a.Sign = 1;
+  a.Limbs.assign({1, value});
+}
+
+// r := x(K) mod n, with the point at infinity read as x = 0.
+void XModN(const TECPoint& K, const TBigInt& n, TBigInt& r) {
+  if (K.Infinity) {
+    SetSmall(0, r);
+    return;
+  }
+  BigMod(K.X, n, r);
+}
+
+// inverse := a^-1 mod n; false when a has none (a zero inverse cannot be a result).
+bool InverseExists(const TBigInt& a, const TBigInt& n, TBigInt& inverse) {
+  SetSmall(0, inverse);
+  BigInverseMod(a, n, inverse);
+  return !IsZero(inverse);
+}
+
+void StepNonce(const TBigInt& p, const TBigInt& a, const TECPoint& G, TBigInt& k, TECPoint& K) {
+  TBigInt one;
+  SetSmall(1, one);
+  BigAdd(k, one, k);
+  TECPoint next;
+  EcPointAdd(K, G, p, a, next);
+  K = std::move(next);
+}
+
+}  // namespace
+
+void MessageRepresentative(const std::u16string& message, const TBigInt& n, TBigInt& e) {
+  std::string nBits;
+  BigToBinaryString(n, nBits);
+  const size_t keep = nBits.size() - 1;
+  // Only the characters that reach into the kept bits are converted, so a long message
+  // costs no more than a short one.
+  const size_t charactersNeeded = (keep + 7) / 8;
+  std::string bits;
+  TextToBinaryString(message.substr(0, charactersNeeded), bits);
+  if (bits.size() > keep) bits.resize(keep);
+  BinaryStringToBig(bits, e);
+  VELMORAX_CHECK_NORMAL(e);
+}
+
+void EcdsaSign(const std::u16string& message, const TBigInt& p, const TBigInt& a, const TBigInt& X,
+               const TBigInt& n, const TBigInt& k, const TECPoint& G, std::string& r,
+               std::string& s) {
+  r.clear();
+  s.clear();
+  if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
+
+  // The nonce is taken by its magnitude, as EcPointMultiply takes it, so that K = nonce * G
+  // holds for the nonce that s is computed with.
+  TBigInt nonce;
+  BigCopy(k, nonce);
+  BigAbsInPlace(nonce);
+  TECPoint K;
+  EcPointMultiply(G, p, a, nonce, K);
+
+  TBigInt e;
+  MessageRepresentative(message, n, e);
+
+  TBigInt rValue, sValue, nonceInverse, rX, sum;
+  for (uint32_t step = 0; step <= kMaxNonceSteps; ++step) {
+    if (step > 0) StepNonce(p, a, G, nonce, K);
+    XModN(K, n, rValue);
+    if (IsZero(rValue)) continue;
+    // Only a modulus n that is not prime leaves a nonce in 1 .. n - 1 without an inverse.
+    if (!InverseExists(nonce, n, nonceInverse)) continue;
+    BigMulMod(rValue, X, n, rX);
+    BigAddMod(e, rX, n, sum);
+    BigMulMod(nonceInverse, sum, n, sValue);
+    if (IsZero(sValue)) continue;
+    VELMORAX_CHECK_NORMAL(rValue);
+    VELMORAX_CHECK_NORMAL(sValue);
+    BigToDecimalString(rValue, r);
+    BigToDecimalString(sValue, s);
+    return;
+  }
+}
+
+void EcdsaVerify(const std::u16string& message, const std::string& r, const std::string& s,
+                 const TBigInt& p, const TBigInt& a, const TBigInt& n, const TECPoint& G,
+                 const TECPoint& R, bool& valid) {
+  valid = false;
+  TBigInt rValue, sValue;
+  DecimalStringToBig(r, rValue);
+  DecimalStringToBig(s, sValue);
+  if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
+  if (!LiesInOneBelow(rValue, n) || !LiesInOneBelow(sValue, n)) return;
+
+  TBigInt e;
+  MessageRepresentative(message, n, e);
+
+  TBigInt w;
+  if (!InverseExists(sValue, n, w)) return;
+  TBigInt u1, u2;
+  BigMulMod(e, w, n, u1);
+  BigMulMod(rValue, w, n, u2);
+
+  TECPoint u1G, u2R, P;
+  EcPointMultiply(G, p, a, u1, u1G);
+  EcPointMultiply(R, p, a, u2, u2R);
+  EcPointAdd(u1G, u2R, p, a, P);
+  if (P.Infinity) return;
+
+  TBigInt v;
+  BigMod(P.X, n, v);
+  valid = BigCompareAbs(v, rValue) == moEqual;
+}
+
+}  // namespace velmorax

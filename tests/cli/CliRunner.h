@@ -1,0 +1,135 @@
+// Runs the built velmorax-cli as a script would: real files in a fresh temporary folder,
+// standard output, standard error and the exit status captured.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace velmorax::clitest {
+
+struct TCliRun {
+  int Status = -1;  // exit status, or -1 when the program did not exit normally
+  std::string Out;
+  std::string Err;
+};
+
+inline std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+inline void WriteFile(const std::filesystem::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+// A temporary folder per test, removed afterwards, with the program run from inside it.
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = std::filesystem::temp_directory_path() /
+           ("velmorax-cli-" + name + "-" + std::to_string(seed()));
+    std::filesystem::create_directories(dir_);
+  }
+
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
+
+  // run := velmorax-cli with args, standard input from stdinPath (empty: /dev/null).
+  void Run(const std::vector<std::string>& args, TCliRun& run,
+           const std::string& stdinPath = "") const {
+    const std::string outPath = (dir_ / ".stdout").string();
+    const std::string errPath = (dir_ / ".stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0,
+                                     stdinPath.empty() ? "/dev/null" : stdinPath.c_str(),
+                                     O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argStrings = {VELMORAX_CLI_PATH};
+    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // Relative names in the arguments refer to the test's folder.
+    posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, VELMORAX_CLI_PATH, &actions, nullptr, argv.data(),
+                                    environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << "cannot start " << VELMORAX_CLI_PATH;
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.Out = ReadFile(outPath);
+    run.Err = ReadFile(errPath);
+    std::filesystem::remove(outPath);
+    std::filesystem::remove(errPath);
+  }
+
+  // The names in the folder, the captured streams excluded.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// The keys of a parameter set, in the order generate writes them.
+inline const std::vector<std::string>& ParameterKeys() {
+  static const std::vector<std::string> keys = {"p",  "a",  "b", "n",  "h", "D",
+                                                "Gx", "Gy", "X", "Rx", "Ry"};
+  return keys;
+}
+
+// A parameter set as JSON text with every value a decimal string.
+inline std::string ParameterJson(const std::map<std::string, std::string>& values) {
+  nlohmann::json object = nlohmann::json::object();
+  for (const auto& [key, value] : values) object[key] = value;
+  return object.dump();
+}
+
+// The value after "label : " on its own line of text output; empty when absent.
+inline std::string LabelledValue(const std::string& text, const std::string& label) {
+  std::istringstream lines(text);
+  std::string line;
+  const std::string prefix = label + " : ";
+  while (std::getline(lines, line)) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  return "";
+}
+
+}  // namespace velmorax::clitest

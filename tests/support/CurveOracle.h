@@ -1,0 +1,107 @@
+// An independent model of small curves for checking the curve construction: 64-bit
+// arithmetic modulo primes below 2^31, Legendre symbols by Euler's criterion, point
+// counting over every x, and an affine group law. It uses nothing of the library.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace velmorax::testing {
+
+inline uint64_t ModPow(uint64_t base, uint64_t exponent, uint64_t p) {
+  uint64_t result = 1 % p;
+  base %= p;
+  while (exponent != 0) {
+    if (exponent & 1u) result = result * base % p;
+    base = base * base % p;
+    exponent >>= 1;
+  }
+  return result;
+}
+
+// v mod p for a signed v.
+inline uint64_t Reduce(int64_t v, uint64_t p) {
+  const int64_t r = v % static_cast<int64_t>(p);
+  return static_cast<uint64_t>(r < 0 ? r + static_cast<int64_t>(p) : r);
+}
+
+// The Legendre symbol (v / p) for an odd prime p: 1, -1 or 0.
+inline int Legendre(uint64_t v, uint64_t p) {
+  const uint64_t e = ModPow(v % p, (p - 1) / 2, p);
+  return e == 0 ? 0 : (e == 1 ? 1 : -1);
+}
+
+inline bool IsSmallPrime(uint64_t n) {
+  if (n < 2) return false;
+  for (uint64_t d = 2; d * d <= n; ++d) {
+    if (n % d == 0) return false;
+  }
+  return true;
+}
+
+// The quadratic-residue character of every residue modulo p, for counting whole fields.
+class ResidueTable {
+ public:
+  explicit ResidueTable(uint64_t p) : p_(p), symbol_(p, -1) {
+    symbol_[0] = 0;
+    for (uint64_t x = 1; x < p; ++x) symbol_[x * x % p] = 1;
+  }
+  int Symbol(uint64_t v) const { return symbol_[v % p_]; }
+  uint64_t Modulus() const { return p_; }
+
+ private:
+  uint64_t p_;
+  std::vector<int8_t> symbol_;
+};
+
+// #E(GF(p)) for y^2 = x^3 + a*x + b: the point at infinity plus 1 + (f(x)/p) for each x.
+inline uint64_t CountPoints(const ResidueTable& residues, uint64_t a, uint64_t b) {
+  const uint64_t p = residues.Modulus();
+  uint64_t count = 1;
+  for (uint64_t x = 0; x < p; ++x) {
+    const uint64_t f = (x * x % p * x + a % p * x + b) % p;
+    count += static_cast<uint64_t>(1 + residues.Symbol(f));
+  }
+  return count;
+}
+
+struct SmallPoint {
+  uint64_t x = 0;
+  uint64_t y = 0;
+  bool infinity = true;
+};
+
+inline SmallPoint SmallAdd(const SmallPoint& P, const SmallPoint& Q, uint64_t p, uint64_t a) {
+  if (P.infinity) return Q;
+  if (Q.infinity) return P;
+  uint64_t slope = 0;
+  if (P.x == Q.x) {
+    if ((P.y + Q.y) % p == 0) return SmallPoint{};
+    slope = (3 * P.x % p * P.x + a) % p * ModPow(2 * P.y % p, p - 2, p) % p;
+  } else {
+    slope = (Q.y + p - P.y) % p * ModPow((Q.x + p - P.x) % p, p - 2, p) % p;
+  }
+  SmallPoint R;
+  R.infinity = false;
+  R.x = (slope * slope % p + 2 * p - P.x - Q.x) % p;
+  R.y = (slope * ((P.x + p - R.x) % p) % p + p - P.y) % p;
+  return R;
+}
+
+// k * P, least significant bit first.
+inline SmallPoint SmallMultiply(SmallPoint P, uint64_t k, uint64_t p, uint64_t a) {
+  SmallPoint result;
+  while (k != 0) {
+    if (k & 1u) result = SmallAdd(result, P, p, a);
+    P = SmallAdd(P, P, p, a);
+    k >>= 1;
+  }
+  return result;
+}
+
+inline bool SmallOnCurve(const SmallPoint& P, uint64_t p, uint64_t a, uint64_t b) {
+  if (P.infinity) return true;
+  return P.y * P.y % p == (P.x * P.x % p * P.x + a * P.x + b) % p;
+}
+
+}  // namespace velmorax::testing
