@@ -23,6 +23,13 @@ mpz_class PrimeOfBits(int bits) {
   return p;
 }
 
+// A residue without the bit pattern of p, so the Jacobi loop runs its typical length.
+mpz_class ScrambledResidue(const mpz_class& p) {
+  gmp_randclass random(gmp_randinit_default);
+  random.seed(20261215);
+  return random.get_z_range(p - 1) + 1;
+}
+
 velmorax::TBigInt ToBig(const mpz_class& z) {
   velmorax::TBigInt a;
   velmorax::DecimalStringToBig(z.get_str(), a);
@@ -59,7 +66,7 @@ void TrialDivisionVelmorax(benchmark::State& state, int bits) {
 void JacobiVelmorax(benchmark::State& state, int bits) {
   const mpz_class p = PrimeOfBits(bits);
   const velmorax::TBigInt n = ToBig(p);
-  const velmorax::TBigInt a = ToBig(p / 3 + 17);
+  const velmorax::TBigInt a = ToBig(ScrambledResidue(p));
   for (auto _ : state) {
     int32_t j = 0;
     velmorax::BigJacobi(a, n, j);
@@ -69,7 +76,7 @@ void JacobiVelmorax(benchmark::State& state, int bits) {
 
 void JacobiGmp(benchmark::State& state, int bits) {
   const mpz_class p = PrimeOfBits(bits);
-  const mpz_class a = p / 3 + 17;
+  const mpz_class a = ScrambledResidue(p);
   for (auto _ : state) {
     const int j = mpz_jacobi(a.get_mpz_t(), p.get_mpz_t());
     benchmark::DoNotOptimize(j);
@@ -80,13 +87,35 @@ void JacobiGmp(benchmark::State& state, int bits) {
 void SqrtModVelmorax(benchmark::State& state, int bits) {
   mpz_class p = (mpz_class(1) << (bits - 1)) + 1;
   while (mpz_probab_prime_p(p.get_mpz_t(), 30) == 0) p += mpz_class(1) << 16;
-  const mpz_class root = p / 5 + 3;
+  const mpz_class root = ScrambledResidue(p);
   const velmorax::TBigInt n = ToBig(p);
   const velmorax::TBigInt a = ToBig(root * root % p);
   for (auto _ : state) {
     velmorax::TBigInt r;
     velmorax::BigSqrtMod(a, n, r);
     benchmark::DoNotOptimize(r);
+  }
+}
+
+// The window's prime search: from an 86-bit start (an eleven-character text) to the next
+// probable prime with 37 rounds. GMP's next-prime search runs beside it for scale, with its
+// own rounds.
+void NextPrimeVelmorax(benchmark::State& state, int bits) {
+  const mpz_class start = ScrambledResidue(mpz_class(1) << bits) | (mpz_class(1) << (bits - 1));
+  const velmorax::TBigInt n = ToBig(start);
+  for (auto _ : state) {
+    velmorax::TBigInt p = n;
+    velmorax::BigNextPrime(p, kRounds);
+    benchmark::DoNotOptimize(p);
+  }
+}
+
+void NextPrimeGmp(benchmark::State& state, int bits) {
+  const mpz_class start = ScrambledResidue(mpz_class(1) << bits) | (mpz_class(1) << (bits - 1));
+  for (auto _ : state) {
+    mpz_class p;
+    mpz_nextprime(p.get_mpz_t(), start.get_mpz_t());
+    benchmark::DoNotOptimize(p);
   }
 }
 
@@ -107,6 +136,10 @@ const bool kRegistered = [] {
   for (const int bits : {96, 256, 521, 1024}) {
     Register("BM_IsProbablePrime37", "Velmorax", IsProbablePrimeVelmorax, bits);
     Register("BM_IsProbablePrime37", "Gmp", IsProbablePrimeGmp, bits);
+  }
+  for (const int bits : {86, 256}) {
+    Register("BM_NextPrime37", "Velmorax", NextPrimeVelmorax, bits);
+    Register("BM_NextPrime37", "Gmp", NextPrimeGmp, bits);
   }
   for (const int bits : {96, 256, 1024}) {
     Register("BM_Jacobi", "Velmorax", JacobiVelmorax, bits);

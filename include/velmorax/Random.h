@@ -25,8 +25,9 @@ uint32_t GetTickCount();
 // it to freeze the clock.
 void SetTickCountSource(TTickCountSource source);
 
-// Advances the generator one step and returns a value uniform over 0 .. m' - 1, where m' is
-// m read as unsigned 32 bits (m = -1 spreads over the whole signed range). m = 0 returns 0.
+// Advances the generator one step and returns a value uniform over 0 .. m' - 1 (to within a
+// relative m' / 2^32), where m' is m read as unsigned 32 bits (m = -1 spreads over the whole
+// signed range). m = 0 returns 0.
 int32_t RandomBelow(int32_t m);
 
 // GeneratorState := a value taken from the finest monotonic clock.

@@ -8,6 +8,9 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -24,9 +27,12 @@ constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 440;
 constexpr int32_t kMinOrderBits = 60;
 
+// The places are those of "MS Sans Serif"; a label whose text is wider in the font that
+// stands in for it grows to the right rather than cut its last characters off.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
   auto* label = new QLabel(caption, parent);
   label->setObjectName(QString::fromLatin1(name));
+  geometry.setWidth(std::max(geometry.width(), label->sizeHint().width()));
   label->setGeometry(geometry);
   return label;
 }
@@ -43,12 +49,13 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));
   button->setGeometry(geometry);
-  button->setAutoDefault(false);
   return button;
 }
 
-QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, QRect geometry) {
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& caption, QRect geometry,
+                     QStyle* style) {
   auto* group = new QGroupBox(caption, parent);
+  if (style != nullptr) group->setStyle(style);
   group->setObjectName(QString::fromLatin1(name));
   group->setGeometry(geometry);
   return group;
@@ -106,7 +113,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   setWindowTitle(QStringLiteral("ECC - Curve Parameter Generator"));
   setFixedSize(kClientWidth, kClientHeight);
 
-  QFont font(QStringLiteral("MS Sans Serif"));
+  // Where "MS Sans Serif" is missing, a face with the same Helvetica-like widths keeps the
+  // captions within their places.
+  QFont font;
+  font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
+                    QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                    QStringLiteral("Arimo"), QStringLiteral("Nimbus Sans"),
+                    QStringLiteral("Helvetica")});
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(11);
   setFont(font);
@@ -148,13 +161,20 @@ void TForm1::CreateControls() {
   Button1 = MakeButton(this, "Button1", QStringLiteral("Gen Params"), {144, 202, 135, 25});
   Label10 = MakeLabel(this, "Label10", QStringLiteral("Please Wait..."), {312, 210, 66, 13});
 
-  GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("VerifyKey"), {8, 234, 393, 201});
-  GroupBox2 = MakeGroup(GroupBox1, "GroupBox2", QStringLiteral("Message"), {8, 16, 377, 41});
+  // The rows inside the groups sit 13 pixels below the group's top, which suits a frame
+  // line drawn through the middle of the caption, as the classic style draws it.
+  groupStyle_ = QStyleFactory::create(QStringLiteral("Windows"));
+  if (groupStyle_ != nullptr) groupStyle_->setParent(this);
+  GroupBox1 =
+      MakeGroup(this, "GroupBox1", QStringLiteral("VerifyKey"), {8, 234, 393, 201}, groupStyle_);
+  GroupBox2 =
+      MakeGroup(GroupBox1, "GroupBox2", QStringLiteral("Message"), {8, 16, 377, 41}, groupStyle_);
   Edit10 = MakeEdit(GroupBox2, "Edit10", {8, 13, 361, 21}, false);
   Button2 = MakeButton(GroupBox1, "Button2", QStringLiteral("Sign "), {88, 56, 225, 25});
-  GroupBox3 = MakeGroup(GroupBox1, "GroupBox3", QStringLiteral("r"), {8, 80, 377, 41});
+  GroupBox3 = MakeGroup(GroupBox1, "GroupBox3", QStringLiteral("r"), {8, 80, 377, 41}, groupStyle_);
   Edit11 = MakeEdit(GroupBox3, "Edit11", {8, 13, 361, 21}, true);
-  GroupBox4 = MakeGroup(GroupBox1, "GroupBox4", QStringLiteral("s"), {8, 120, 377, 41});
+  GroupBox4 =
+      MakeGroup(GroupBox1, "GroupBox4", QStringLiteral("s"), {8, 120, 377, 41}, groupStyle_);
   Edit12 = MakeEdit(GroupBox4, "Edit12", {8, 13, 361, 21}, true);
   Button3 = MakeButton(GroupBox1, "Button3", QStringLiteral("Verify"), {88, 168, 225, 25});
 }

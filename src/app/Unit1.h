@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStyle;
 
 namespace velmorax {
 
@@ -74,6 +75,7 @@ class TForm1 : public QWidget {
   void CentreOnScreen();
 
   bool centredWithFrame_ = false;
+  QStyle* groupStyle_ = nullptr;
 
   // Runs a command as a click handler: an error that ends it is shown with the toolkit's
   // standard error report, and the window carries on.

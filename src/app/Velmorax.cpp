@@ -1,6 +1,5 @@
 // Start-up: the application object, the one window, and the event loop until it closes.
 #include <QApplication>
-#include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,11 +26,14 @@ bool DisplayReachable() {
   return true;
 }
 
+QtMessageHandler qtMessageHandler = nullptr;
+
 // A display that is named but cannot be opened ends in a fatal Qt message while the
 // application object is built; turn that abort into the same kind of one-line exit.
-void ReportStartupFailure(QtMsgType type, const QMessageLogContext&, const QString& message) {
+void ReportStartupFailure(QtMsgType type, const QMessageLogContext& context,
+                          const QString& message) {
   if (type != QtFatalMsg) {
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    qtMessageHandler(type, context, message);
     return;
   }
   std::fputs(
@@ -46,9 +48,9 @@ void ReportStartupFailure(QtMsgType type, const QMessageLogContext&, const QStri
 int main(int argc, char* argv[]) {
   if (!DisplayReachable()) return EXIT_FAILURE;
 
-  const QtMessageHandler previousHandler = qInstallMessageHandler(ReportStartupFailure);
+  qtMessageHandler = qInstallMessageHandler(ReportStartupFailure);
   QApplication application(argc, argv);
-  qInstallMessageHandler(previousHandler);
+  qInstallMessageHandler(qtMessageHandler);
   QApplication::setApplicationName(QStringLiteral("Velmorax"));
 
   velmorax::TForm1 Form1;

@@ -189,7 +189,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     if (error.get_exit_code() == 0) return app.exit(error, out, err);  // --help, --version
-    err << kProgram << ": " << OneLine(error.what()) << " (see " << kProgram << " --help)\n";
+    std::string message = OneLine(error.what());
+    // CLI11 reports a misspelt command as a missing one; name what was typed instead.
+    if (app.get_subcommands().empty()) {
+      message = argc <= 1 ? std::string("a command is required")
+                : argv[1][0] == '-'
+                    ? "\"" + std::string(argv[1]) + "\" is not an option before the command"
+                    : "\"" + std::string(argv[1]) + "\" is not a command";
+      message += "; the commands are generate, sign, verify and check";
+    }
+    err << kProgram << ": " << message << " (see " << kProgram << " --help)\n";
     return kExitBadInput;
   }
 

@@ -41,9 +41,15 @@ class ScratchDigits {
 };
 
 // The digits and digit count of a normal-form record.
-inline const uint32_t* DigitsOf(const TBigInt& a) { return a.Limbs.data() + 1; }
-inline uint32_t CountOf(const TBigInt& a) { return a.Limbs[0]; }
-inline bool IsZeroRecord(const TBigInt& a) { return a.Limbs[0] == 1 && a.Limbs[1] == 0; }
+inline const uint32_t* DigitsOf(const TBigInt& a) {
+  return a.Limbs.data() + 1;
+}
+inline uint32_t CountOf(const TBigInt& a) {
+  return a.Limbs[0];
+}
+inline bool IsZeroRecord(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
+}
 
 // The count without leading zero digits; at least 1 (a zero keeps one digit).
 inline uint32_t TrimmedCount(const uint32_t* d, uint32_t n) {

@@ -58,36 +58,30 @@ uint32_t NegatedInverseOfDigit(uint32_t m0) {
   return (0u - x) & kMask;
 }
 
-// out := a * b * 2^(-31*k) mod m for a, b < m (coarsely integrated operand scanning).
-// out may be a or b.
+// out := a * b * 2^(-31*k) mod m for a, b < m, one digit of b per pass with the reduction
+// folded into the same loop (two 62-bit products plus carries still fit 64 bits).
+// out may be a or b. A nonzero Digits fixes k at compile time, so the small moduli of the
+// curve search get fully unrolled loops.
+template <uint32_t Digits>
 void MontgomeryMultiply(const WordMontgomery& w, const uint32_t* a, const uint32_t* b,
                         uint32_t* out) {
-  const uint32_t k = w.k;
+  const uint32_t k = Digits == 0 ? w.k : Digits;
   const uint32_t* m = w.m;
   uint32_t* t = w.product;
-  for (uint32_t j = 0; j < k + 2; ++j) t[j] = 0;
+  for (uint32_t j = 0; j <= k; ++j) t[j] = 0;
   for (uint32_t i = 0; i < k; ++i) {
     const uint64_t bi = b[i];
-    uint64_t carry = 0;
-    for (uint32_t j = 0; j < k; ++j) {
-      const uint64_t s = a[j] * bi + t[j] + carry;
-      t[j] = static_cast<uint32_t>(s) & kMask;
-      carry = s >> kBits;
-    }
-    uint64_t s = t[k] + carry;
-    t[k] = static_cast<uint32_t>(s) & kMask;
-    t[k + 1] = static_cast<uint32_t>(s >> kBits);
-
-    const uint64_t u = (t[0] * w.mInverseNegated) & kMask;
-    carry = (u * m[0] + t[0]) >> kBits;
+    const uint64_t first = a[0] * bi + t[0];
+    const uint64_t u = (static_cast<uint32_t>(first) * w.mInverseNegated) & kMask;
+    uint64_t carry = (first + u * m[0]) >> kBits;
     for (uint32_t j = 1; j < k; ++j) {
-      s = u * m[j] + t[j] + carry;
+      const uint64_t s = a[j] * bi + u * m[j] + t[j] + carry;
       t[j - 1] = static_cast<uint32_t>(s) & kMask;
       carry = s >> kBits;
     }
-    s = t[k] + carry;
+    const uint64_t s = t[k] + carry;
     t[k - 1] = static_cast<uint32_t>(s) & kMask;
-    t[k] = t[k + 1] + static_cast<uint32_t>(s >> kBits);
+    t[k] = static_cast<uint32_t>(s >> kBits);
   }
   // t < 2m here, so one subtraction brings it into 0 .. m - 1.
   if (t[k] != 0 || kernels::CompareDigits(t, k, m, k) >= 0) {
@@ -140,6 +134,7 @@ uint32_t WindowBits(uint32_t exponentBits) {
 
 // r := x^e mod m for odd m >= 3, 0 < x < m, e >= 1, by left-to-right sliding windows over
 // precomputed odd powers in Montgomery form.
+template <uint32_t Digits>
 void OddModulusPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m, uint32_t k,
                      TBigInt& r) {
   const uint32_t window = WindowBits(e.Length());
@@ -152,16 +147,16 @@ void OddModulusPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m
 
   ShiftedResidue(x, k, k, m, k, table);
   if (tableSize > 1) {
-    MontgomeryMultiply(w, table, table, square);
+    MontgomeryMultiply<Digits>(w, table, table, square);
     for (uint32_t i = 1; i < tableSize; ++i) {
-      MontgomeryMultiply(w, table + (i - 1) * k, square, table + i * k);
+      MontgomeryMultiply<Digits>(w, table + (i - 1) * k, square, table + i * k);
     }
   }
 
   bool started = false;
   for (int64_t i = static_cast<int64_t>(e.Length()) - 1; i >= 0;) {
     if (e.Bit(static_cast<uint32_t>(i)) == 0) {
-      MontgomeryMultiply(w, acc, acc, acc);  // started: the top bit is 1
+      MontgomeryMultiply<Digits>(w, acc, acc, acc);  // started: the top bit is 1
       --i;
       continue;
     }
@@ -174,15 +169,15 @@ void OddModulusPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m
       for (uint32_t j = 0; j < k; ++j) acc[j] = power[j];
       started = true;
     } else {
-      for (int64_t j = i; j >= low; --j) MontgomeryMultiply(w, acc, acc, acc);
-      MontgomeryMultiply(w, acc, power, acc);
+      for (int64_t j = i; j >= low; --j) MontgomeryMultiply<Digits>(w, acc, acc, acc);
+      MontgomeryMultiply<Digits>(w, acc, power, acc);
     }
     i = low - 1;
   }
 
   // Multiplying by plain 1 leaves the Montgomery form.
   for (uint32_t j = 0; j < k; ++j) square[j] = j == 0 ? 1 : 0;
-  MontgomeryMultiply(w, acc, square, acc);
+  MontgomeryMultiply<Digits>(w, acc, square, acc);
   kernels::StoreDigits(acc, k, 1, r);
 }
 
@@ -259,9 +254,9 @@ void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime,
   const uint32_t nLowTrimmed = kernels::TrimmedCount(low.data(), nLow);
   const uint64_t uFull = static_cast<uint64_t>(nLowTrimmed) + CountOf(mPrime);
   ScratchDigits u(uFull < k ? uFull : k);
-  const uint32_t nu = kernels::TrimmedCount(
-      u.data(), MulTruncatedDigits(low.data(), nLowTrimmed, DigitsOf(mPrime), CountOf(mPrime), k,
-                                   mask, u.data()));
+  const uint32_t nu =
+      kernels::TrimmedCount(u.data(), MulTruncatedDigits(low.data(), nLowTrimmed, DigitsOf(mPrime),
+                                                         CountOf(mPrime), k, mask, u.data()));
 
   // w := t + u*m, a multiple of R.
   const uint32_t nProduct = nu + nm;
@@ -334,7 +329,35 @@ void BigPowMod(const TBigInt& base, const TBigInt& e, const TBigInt& m, TBigInt&
     return;
   }
   if ((md[0] & 1u) != 0) {
-    OddModulusPower(x.data(), bits, md, k, r);
+    switch (k) {
+      case 1:
+        OddModulusPower<1>(x.data(), bits, md, k, r);
+        break;
+      case 2:
+        OddModulusPower<2>(x.data(), bits, md, k, r);
+        break;
+      case 3:
+        OddModulusPower<3>(x.data(), bits, md, k, r);
+        break;
+      case 4:
+        OddModulusPower<4>(x.data(), bits, md, k, r);
+        break;
+      case 5:
+        OddModulusPower<5>(x.data(), bits, md, k, r);
+        break;
+      case 6:
+        OddModulusPower<6>(x.data(), bits, md, k, r);
+        break;
+      case 7:
+        OddModulusPower<7>(x.data(), bits, md, k, r);
+        break;
+      case 8:
+        OddModulusPower<8>(x.data(), bits, md, k, r);
+        break;
+      default:
+        OddModulusPower<0>(x.data(), bits, md, k, r);
+        break;
+    }
   } else {
     PlainPower(x.data(), bits, md, k, r);
   }

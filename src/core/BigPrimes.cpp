@@ -75,7 +75,7 @@ bool MagnitudeEquals(const TBigInt& a, const TBigInt& b) {
   return BigCompareAbs(a, b) == moEqual;
 }
 
-// One strong-probable-prime round for base a, given n - 1 = 2^s * d.
+// One strong-probable-prime round for the given base, with n - 1 = 2^s * d.
 bool PassesBase(const TBigInt& base, const TBigInt& n, const TBigInt& nMinusOne, const TBigInt& d,
                 uint32_t s, const TBigInt& one, TBigInt& y, TBigInt& scratch) {
   BigPowMod(base, d, n, y);

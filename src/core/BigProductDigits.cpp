@@ -14,8 +14,10 @@ using limbs::kDigitMask;
 
 namespace {
 
-// Below this many digits the schoolbook loops beat Karatsuba's extra additions.
-constexpr uint32_t kKaratsubaThreshold = 24;
+// Below these many digits the schoolbook loops beat Karatsuba's extra additions; squaring
+// does half the schoolbook work, so it switches later.
+constexpr uint32_t kKaratsubaThreshold = 40;
+constexpr uint32_t kKaratsubaSquareThreshold = 64;
 
 void SchoolbookMul(const uint32_t* x, uint32_t nx, const uint32_t* y, uint32_t ny, uint32_t* z) {
   // The first row writes z outright, so z needs no clearing beforehand.
@@ -164,7 +166,7 @@ void MulBalanced(const uint32_t* x, const uint32_t* y, uint32_t n, uint32_t* z) 
 }
 
 void SquareBalanced(const uint32_t* x, uint32_t n, uint32_t* z) {
-  if (n < kKaratsubaThreshold) {
+  if (n < kKaratsubaSquareThreshold) {
     SchoolbookSquare(x, n, z);
     return;
   }

@@ -107,16 +107,50 @@ int32_t JacobiOfWords(uint64_t a, uint64_t n, int32_t t) {
   return n == 1 ? t : 0;
 }
 
+// A value below 2^128: the moduli of the curve search (up to 93 bits) take this path, which
+// needs no allocation.
+struct TDoubleWord {
+  uint64_t Low = 0;
+  uint64_t High = 0;
+};
+
+bool Below(const TDoubleWord& a, const TDoubleWord& b) {
+  return a.High != b.High ? a.High < b.High : a.Low < b.Low;
+}
+
+// t * (a/n) for odd n, both below 2^128.
+int32_t JacobiOfDoubleWords(TDoubleWord a, TDoubleWord n, int32_t t) {
+  while (a.High != 0 || n.High != 0) {
+    if (a.Low == 0 && a.High == 0) return 0;  // n > 1 here
+    const int twos = a.Low != 0 ? std::countr_zero(a.Low) : 64 + std::countr_zero(a.High);
+    if (twos >= 64) {
+      a.Low = a.High >> (twos - 64);
+      a.High = 0;
+    } else if (twos > 0) {
+      a.Low = (a.Low >> twos) | (a.High << (64 - twos));
+      a.High >>= twos;
+    }
+    if ((twos & 1) != 0 && TwoFlips(n.Low)) t = -t;
+    if (Below(a, n)) {
+      std::swap(a, n);
+      if (ReciprocityFlips(a.Low, n.Low)) t = -t;
+    }
+    a.High -= n.High + (a.Low < n.Low ? 1u : 0u);
+    a.Low -= n.Low;
+  }
+  return JacobiOfWords(a.Low, n.Low, t);
+}
+
 // (a/n) for odd n >= 1; 0 whenever gcd(a, n) > 1, which is where the loop ends with n > 1.
 int32_t JacobiOfValues(TWords a, TWords n) {
   int32_t t = 1;
-  while (n.size() > 1 || a.size() > 1) {
+  while (n.size() > 2 || a.size() > 2) {
     if (n.size() == 1 && n[0] <= 0xFFFFFFFFu) {
       a.assign(1, WordsModulo32(a, n[0]));
       TrimWords(a);
       break;
     }
-    if (a.empty()) return (n.size() == 1 && n[0] == 1) ? t : 0;
+    if (a.empty()) return 0;  // n > 1 here
     if ((StripTwos(a) & 1u) != 0 && TwoFlips(n[0])) t = -t;
     if (CompareWords(a, n) < 0) {
       std::swap(a, n);
@@ -124,7 +158,18 @@ int32_t JacobiOfValues(TWords a, TWords n) {
     }
     SubtractWords(a, n);
   }
-  return JacobiOfWords(a.empty() ? 0 : a[0], n[0], t);
+  const auto word = [](const TWords& w, std::size_t i) { return i < w.size() ? w[i] : 0; };
+  return JacobiOfDoubleWords({word(a, 0), word(a, 1)}, {word(n, 0), word(n, 1)}, t);
+}
+
+// The magnitude of a record of at most four digits (124 bits).
+TDoubleWord ShortMagnitude(const TBigInt& a) {
+  TDoubleWord w;
+  for (uint32_t i = a.Limbs[0]; i >= 1; --i) {
+    w.High = (w.High << kDigitBits) | (w.Low >> (64 - kDigitBits));
+    w.Low = (w.Low << kDigitBits) | a.Limbs[i];
+  }
+  return w;
 }
 
 bool IsOddAtLeastThree(const TBigInt& n) {
@@ -171,13 +216,28 @@ void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
     j = 0;
     return;
   }
+  constexpr uint32_t kShortDigits = 4;
+  // (-1/n) = -1 exactly when n is 3 mod 4.
+  const bool negativeFlips = a.Sign == 0 && (n.Limbs[1] & 3u) == 3;
+  if (a.Limbs[0] <= kShortDigits && n.Limbs[0] <= kShortDigits) {
+    j = JacobiOfDoubleWords(ShortMagnitude(a), ShortMagnitude(n), negativeFlips ? -1 : 1);
+    return;
+  }
   TWords aWords;
   TWords nWords;
-  MagnitudeToWords(a, aWords);
   MagnitudeToWords(n, nWords);
+  if (a.Limbs[0] > n.Limbs[0]) {
+    // One division brings a long a below n, where the binary steps would take one pass per
+    // bit of a over the whole of it. The Euclidean residue already carries a's sign.
+    TBigInt reduced;
+    BigMod(a, n, reduced);
+    MagnitudeToWords(reduced, aWords);
+    j = JacobiOfValues(std::move(aWords), std::move(nWords));
+    return;
+  }
+  MagnitudeToWords(a, aWords);
   j = JacobiOfValues(std::move(aWords), std::move(nWords));
-  // (-1/n) = -1 exactly when n is 3 mod 4.
-  if (a.Sign == 0 && (n.Limbs[1] & 3u) == 3) j = -j;
+  if (negativeFlips) j = -j;
 }
 
 void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {

@@ -67,8 +67,13 @@ void BigAddInPlace(TBigInt& a, const TBigInt& b) {
     x[i] = t & kDigitMask;
     carry = t >> kDigitBits;
   }
-  if (carry != 0) a.Limbs.push_back(carry);
-  a.Limbs[0] = static_cast<uint32_t>(a.Limbs.size() - 1);
+  if (carry != 0) {
+    a.Limbs.push_back(carry);
+    a.Limbs[0] = n + 1;
+  } else {
+    // A longer b whose top digits are zero must not leave a with zero top digits.
+    limbs::TrimFrom(a, n);
+  }
   VELMORAX_CHECK_NORMAL(a);
 }
 

@@ -86,6 +86,13 @@ uint32_t AddWords(uint32_t* x, const uint32_t* y, uint32_t count) {
   return static_cast<uint32_t>(carry);
 }
 
+// The binary text of 2^exponent.
+std::string PowerOfTwoText(uint32_t exponent) {
+  std::string text(exponent + 1, '0');
+  text[0] = '1';
+  return text;
+}
+
 }  // namespace
 
 bool PrimeField::Initialise(const TBigInt& p, const TBigInt& a) {
@@ -105,10 +112,10 @@ bool PrimeField::Initialise(const TBigInt& p, const TBigInt& a) {
 
   // R mod p and R^2 mod p for R = 2^(32*words), from the integer library once.
   TBigInt power, residue;
-  BinaryStringToBig("1" + std::string(32 * words_, '0'), power);
+  BinaryStringToBig(PowerOfTwoText(32 * words_), power);
   BigMod(power, modulus_, residue);
   ToWords(residue, words_, one_);
-  BinaryStringToBig("1" + std::string(64 * words_, '0'), power);
+  BinaryStringToBig(PowerOfTwoText(64 * words_), power);
   BigMod(power, modulus_, residue);
   ToWords(residue, words_, rSquared_);
   FromInteger(a, a_);

@@ -1,5 +1,6 @@
 // From a candidate group order to a curve: the screen for a large prime factor n, and the
 // twist of the CM curve whose group has that order, with a base point of order n.
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -66,20 +67,40 @@ void ScreenOrder(const TBigInt& order, int32_t minOrderBits, TBigInt& h, TBigInt
   TBigInt rest;
   BigCopy(order, rest);
   BigAbsInPlace(rest);
-  if (!curve::IsZero(rest)) {
+  // Stripping factors only shortens the rest, so a rest already below the minimum is
+  // rejected at once: the outcome is the same as after the whole strip.
+  const auto shortOfMinimum = [&rest, minOrderBits] {
+    return static_cast<int64_t>(curve::BitLength(rest)) < minOrderBits;
+  };
+  bool rejected = curve::IsZero(rest);
+  if (!rejected) {
     while (!curve::IsOdd(rest)) BigShiftRight1(rest);
-    for (const uint32_t q : SmallPrimes) {
-      for (;;) {
-        uint32_t remainder = 0;
-        BigModSmall(rest, q, remainder);
-        if (remainder != 0) break;
-        BigDivSmallInPlace(rest, q, remainder);
-      }
-    }
-    // A rest of 1 has no prime factor to offer (and the probable-prime test needs n >= 3).
-    const bool longEnough = static_cast<int64_t>(curve::BitLength(rest)) >= minOrderBits;
-    if (longEnough && !curve::MagnitudeIs(rest, 1)) BigMillerRabin(rest, kScreenRounds, ok);
+    rejected = shortOfMinimum();
   }
+  // One remainder by a product of consecutive table primes tells which of them divide.
+  size_t next = 0;
+  while (!rejected && next < SmallPrimes.size()) {
+    size_t end = next;
+    uint64_t product = 1;
+    while (end < SmallPrimes.size() && product * SmallPrimes[end] <= UINT32_MAX) {
+      product *= SmallPrimes[end++];
+    }
+    uint32_t remainder = 0;
+    BigModSmall(rest, static_cast<uint32_t>(product), remainder);
+    for (size_t i = next; i < end && !rejected; ++i) {
+      const uint32_t q = SmallPrimes[i];
+      if (remainder % q != 0) continue;
+      uint32_t r = 0;
+      do {
+        BigDivSmallInPlace(rest, q, r);
+        BigModSmall(rest, q, r);
+      } while (r == 0);
+      rejected = shortOfMinimum();
+    }
+    next = end;
+  }
+  // A rest of 1 has no prime factor to offer (and the probable-prime test needs n >= 3).
+  if (!rejected && !curve::MagnitudeIs(rest, 1)) BigMillerRabin(rest, kScreenRounds, ok);
   if (!ok) {
     BigFree(h);
     BigFree(n);

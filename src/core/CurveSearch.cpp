@@ -26,8 +26,10 @@ uint8_t PrimeRoundsForStartBits(uint32_t bits) {
 }
 
 TBigInt PowerOfTwo(uint32_t exponent) {
+  std::string text(exponent + 1, '0');
+  text[0] = '1';
   TBigInt r;
-  BinaryStringToBig("1" + std::string(exponent, '0'), r);
+  BinaryStringToBig(text, r);
   return r;
 }
 
@@ -56,6 +58,26 @@ bool LeastUsefulStart(int32_t minOrderBits, TBigInt& start) {
   const TBigInt root = SquareRootOfPowerOfTwo(m + 1);  // floor(2*sqrt(2^(m-1)))
   BigSub(bound, root, start);
   return true;
+}
+
+// True when one of p's candidate orders passes the screen: the part of TryCandidateOrders
+// that needs no curve, so that it can run before the full primality test of p.
+bool HasScreenedOrder(const TBigInt& p, int32_t minOrderBits) {
+  uint8_t D = 0;
+  TOrderList list;
+  bool found = false;
+  FindCmOrders(p, D, list, found);
+  if (!found) return false;
+  const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
+                                 &list.Order4, &list.Order5, &list.Order6};
+  const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
+  for (int i = 0; i < count; ++i) {
+    TBigInt cofactor, order;
+    bool passed = false;
+    ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
+    if (passed) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,9 +130,17 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
       BigCompareAbs(candidate, leastStart) == moSmaller) {
     candidate = std::move(leastStart);
   }
+  // The accepted p is the first number above the start that passes trial division and
+  // `rounds` probable-prime rounds and yields a curve. Most primes yield none, so each
+  // number gets one round first, then the cheap order screen, and the full test only
+  // when a curve is in reach; numbers rejected by any of these are rejected by all.
   bool ok = false;
   while (!ok) {
-    BigNextPrime(candidate, rounds);
+    BigNextPrime(candidate, 1);
+    if (!HasScreenedOrder(candidate, minOrderBits)) continue;
+    bool prime = false;
+    BigMillerRabin(candidate, rounds, prime);
+    if (!prime) continue;
     TryCandidateOrders(candidate, minOrderBits, a, b, h, n, G, ok);
   }
   p = std::move(candidate);

@@ -13,10 +13,12 @@ namespace velmorax {
 
 namespace {
 
-// Nonces tried after the caller's before signing gives up. A run of failed nonces longer
-// than a handful means the parameters are not a curve of prime order n: for the orders the
-// curve search makes (60 bits or more) even one step beyond a nonce of 0 has a chance near
-// 2^-59, and for a base point of order n up to this bound every nonce gets its turn.
+// Nonces tried after the caller's before signing gives up. With G of prime order n a nonce
+// fails only as a multiple of n or when x(K) or s happens to be 0 mod n, so for the orders of
+// 60 bits and more that the curve search makes a second step in a row does not happen in
+// practice, and for an order up to this bound every nonce of the group gets its turn. A
+// longer run means parameters that may have no signature at all (G at infinity, or s = 0
+// for every nonce), and signing must not loop for ever on them.
 constexpr uint32_t kMaxNonceSteps = 1024;
 
 bool IsZero(const TBigInt& a) {

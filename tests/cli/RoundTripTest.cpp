@@ -25,6 +25,8 @@ const TRoundTripCase kRoundTripCases[] = {
     {"Bits256", "57896044618658097711785492504343953926634992332820282019728792003956564819968"},
 };
 
+void PrintTo(const TRoundTripCase& test, std::ostream* out) { *out << test.Name; }
+
 class RoundTrip : public CliTest, public ::testing::WithParamInterface<TRoundTripCase> {};
 
 TEST_P(RoundTrip, GeneratedSetChecksSignsAndVerifies) {
@@ -46,7 +48,7 @@ TEST_P(RoundTrip, GeneratedSetChecksSignsAndVerifies) {
   EXPECT_EQ(run.Status, 0) << run.Err;
   EXPECT_EQ(run.Out, kValid);
 
-  Run({"verify", "--params", "key.json", "--message", "Attack at dusk", "--r", r, "--s", s}, run);
+  Run({"verify", "--params", "key.json", "--message", "attack at dawn", "--r", r, "--s", s}, run);
   EXPECT_EQ(run.Status, 1) << run.Err;
   EXPECT_EQ(run.Out, kNotValid);
 }
@@ -97,26 +99,28 @@ class SignedSet : public CliTest {
 TEST_F(SignedSet, TamperedSignatureOrMessageIsNotValid) {
   struct TCase {
     std::string Message, R, S;
+    bool Valid;
   };
+  // Only the leading bitlen(n) - 1 bits of the message are signed (no hash), so a change
+  // past them, like the appended "!", leaves the signature valid, as in the window.
   const TCase cases[] = {
-      {message_, r_, s_},
-      {"Meet me at the usual place!", r_, s_},
-      {"meet me at the usual place", r_, s_},
-      {message_, PlusOne(r_), s_},
-      {message_, r_, PlusOne(s_)},
-      {message_, s_, r_},
-      {message_, "0", s_},
-      {message_, "-" + r_, s_},
-      {message_, r_, set_["n"]},
+      {message_, r_, s_, true},
+      {message_ + "!", r_, s_, true},
+      {"meet me at the usual place", r_, s_, false},
+      {"", r_, s_, false},
+      {message_, PlusOne(r_), s_, false},
+      {message_, r_, PlusOne(s_), false},
+      {message_, "0", s_, false},
+      {message_, "-" + r_, s_, false},
+      {message_, r_, set_["n"], false},
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     TCliRun run;
     Run({"verify", "--params", "key.json", "--message", cases[i].Message, "--r", cases[i].R,
          "--s", cases[i].S},
         run);
-    const bool untouched = i == 0;
-    EXPECT_EQ(run.Status, untouched ? 0 : 1) << "case " << i << ": " << run.Err;
-    EXPECT_EQ(run.Out, untouched ? kValid : kNotValid) << "case " << i;
+    EXPECT_EQ(run.Status, cases[i].Valid ? 0 : 1) << "case " << i << ": " << run.Err;
+    EXPECT_EQ(run.Out, cases[i].Valid ? kValid : kNotValid) << "case " << i;
     EXPECT_EQ(run.Err, "") << "case " << i;
   }
 }

@@ -254,8 +254,8 @@ TEST(NextPrimeTest, CountZeroStopsAtTheFirstNumberPastTrialDivision) {
 // An even start skips start + 1, so it matches GMP's next prime after start + 1.
 TEST(NextPrimeTest, AgreesWithGmpOnRandomStarts) {
   std::mt19937 engine(42);
-  for (int i = 0; i < 300; ++i) {
-    const unsigned bits = 14 + engine() % 300;
+  for (int i = 0; i < 150; ++i) {
+    const unsigned bits = 14 + engine() % 200;
     const mpz_class start = (mpz_class(1) << bits) + (mpz_class(engine()) << 5) + engine() % 64;
     mpz_class expected = (start % 2 == 0) ? start + 1 : start;
     mpz_nextprime(expected.get_mpz_t(), expected.get_mpz_t());

@@ -12,6 +12,7 @@
 #include <array>
 #include <cctype>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,13 +182,31 @@ TEST_F(CommandsTest, BusyLabelIsHiddenEvenWhenTheEventPassRunsAnotherCommand) {
   EXPECT_FALSE(form.Edit2->text().isEmpty());
 }
 
+// Test names made of the letters and digits of a description.
+std::string NameOf(const char* description) {
+  std::string name;
+  for (const char* c = description; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
+struct SampleMessage {
+  const char* what;
+  const char16_t* text;
+};
+
+void PrintTo(const SampleMessage& sample, std::ostream* out) {
+  *out << sample.what;
+}
+
 class SignVerifyMessageTest : public CommandsTest,
-                              public ::testing::WithParamInterface<const char16_t*> {};
+                              public ::testing::WithParamInterface<SampleMessage> {};
 
 TEST_P(SignVerifyMessageTest, SignThenVerifyAnswersValid) {
   LoadSharedParameters();
   const std::vector<QString> parameters = AllFieldTexts(form);
-  Sign(QString::fromUtf16(GetParam()));
+  Sign(QString::fromUtf16(GetParam().text));
   EXPECT_EQ(VerifyAnswer(), kValid);
 
   const QRegularExpression positiveDecimal(QStringLiteral("^[1-9][0-9]*$"));
@@ -200,15 +219,24 @@ TEST_P(SignVerifyMessageTest, SignThenVerifyAnswersValid) {
       << "signing changed a parameter field";
 }
 
-INSTANTIATE_TEST_SUITE_P(Messages, SignVerifyMessageTest,
-                         ::testing::Values(u"Hello", u"x", u"&&", u"Gr\u00fc\u00dfe \u4e2d\u6587",
-                                           u"A message much longer than the order of the "
-                                           u"base point, so only its head is signed"));
+INSTANTIATE_TEST_SUITE_P(
+    Messages, SignVerifyMessageTest,
+    ::testing::Values(SampleMessage{"plain word", u"Hello"}, SampleMessage{"one character", u"x"},
+                      SampleMessage{"ampersands", u"&&"},
+                      SampleMessage{"characters above 255", u"Gr\u00fc\u00dfe \u4e2d\u6587"},
+                      SampleMessage{"longer than n",
+                                    u"A message much longer than the order of "
+                                    u"the base point, so only its head is signed"}),
+    [](const ::testing::TestParamInfo<SampleMessage>& info) { return NameOf(info.param.what); });
 
 struct Tampering {
   const char* what;
   std::function<void(TForm1&)> apply;
 };
+
+void PrintTo(const Tampering& tampering, std::ostream* out) {
+  *out << tampering.what;
+}
 
 QString Bumped(const QString& number) {
   return QString::fromStdString(mpz_class(mpz_class(number.toStdString()) + 1).get_str());
@@ -244,12 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     f.Edit8->setText(f.Edit5->text());
                     f.Edit9->setText(f.Edit6->text());
                   }}),
-    [](const ::testing::TestParamInfo<Tampering>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c != '\0'; ++c)
-        if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-      return name;
-    });
+    [](const ::testing::TestParamInfo<Tampering>& info) { return NameOf(info.param.what); });
 
 TEST_F(CommandsTest, FreshParametersRejectTheOldSignature) {
   LoadSharedParameters();
@@ -260,6 +283,15 @@ TEST_F(CommandsTest, FreshParametersRejectTheOldSignature) {
   EXPECT_EQ(form.Edit11->text(), r);
   EXPECT_EQ(form.Edit12->text(), s);
   EXPECT_EQ(VerifyAnswer(), kNotValid);
+}
+
+TEST_F(CommandsTest, ChangeBeyondTheSignedHeadOfTheMessageStillVerifies) {
+  // The message is not hashed: only its first bitlen(n) - 1 bits are signed.
+  LoadSharedParameters();
+  const QString head(16, QLatin1Char('A'));  // 128 bits, more than any n has
+  Sign(head + QStringLiteral(" and a tail"));
+  form.Edit10->setText(head + QStringLiteral(" and another tail"));
+  EXPECT_EQ(VerifyAnswer(), kValid);
 }
 
 TEST_F(CommandsTest, PrivateKeyLargerThanTheOrderStillSigns) {

@@ -20,10 +20,20 @@ class UnexpectedBoxToolkit final : public velmorax::Toolkit {
   void ProcessPendingEvents() override { QApplication::processEvents(); }
 };
 
+QtMessageHandler qtMessageHandler = nullptr;
+
+// The offscreen platform notes every window operation it cannot perform (raise, size hints);
+// that says nothing about the window under test.
+void DropOffscreenNotes(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+  qtMessageHandler(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  qtMessageHandler = qInstallMessageHandler(DropOffscreenNotes);
   QApplication application(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   UnexpectedBoxToolkit guard;

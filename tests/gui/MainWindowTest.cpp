@@ -37,6 +37,9 @@ struct ControlRow {
   const char* parent;
   const char* caption;  // nullptr: the caption is free
   QRect geometry;
+  // Labels may grow to the right, up to this edge, when the stand-in font is wider than
+  // "MS Sans Serif"; 0 means the width is exact.
+  int maxRight = 0;
 };
 
 QString CaptionOf(const QWidget* control) {
@@ -48,25 +51,25 @@ QString CaptionOf(const QWidget* control) {
 }
 
 const std::vector<ControlRow> kControls = {
-    {"Label2", "QLabel", "Form1", "P :", {9, 14, 13, 13}},
+    {"Label2", "QLabel", "Form1", "P :", {9, 14, 13, 13}, 34},
     {"Edit2", "QLineEdit", "Form1", "", {35, 10, 353, 21}},
-    {"Label3", "QLabel", "Form1", "a :", {8, 38, 12, 13}},
+    {"Label3", "QLabel", "Form1", "a :", {8, 38, 12, 13}, 34},
     {"Edit3", "QLineEdit", "Form1", "", {35, 34, 353, 21}},
-    {"Label4", "QLabel", "Form1", "n :", {7, 63, 12, 13}},
+    {"Label4", "QLabel", "Form1", "n :", {7, 63, 12, 13}, 34},
     {"Edit4", "QLineEdit", "Form1", "", {35, 58, 353, 21}},
-    {"Label5", "QLabel", "Form1", "Gx :", {6, 87, 19, 13}},
+    {"Label5", "QLabel", "Form1", "Gx :", {6, 87, 19, 13}, 34},
     {"Edit5", "QLineEdit", "Form1", "", {35, 82, 353, 21}},
-    {"Label6", "QLabel", "Form1", "Gy :", {6, 110, 19, 13}},
+    {"Label6", "QLabel", "Form1", "Gy :", {6, 110, 19, 13}, 34},
     {"Edit6", "QLineEdit", "Form1", "", {35, 106, 353, 21}},
-    {"Label7", "QLabel", "Form1", "X :", {9, 134, 13, 13}},
+    {"Label7", "QLabel", "Form1", "X :", {9, 134, 13, 13}, 34},
     {"Edit7", "QLineEdit", "Form1", "", {35, 130, 353, 21}},
-    {"Label8", "QLabel", "Form1", "Rx :", {6, 158, 19, 13}},
+    {"Label8", "QLabel", "Form1", "Rx :", {6, 158, 19, 13}, 34},
     {"Edit8", "QLineEdit", "Form1", "", {35, 154, 353, 21}},
-    {"Label9", "QLabel", "Form1", "Ry :", {6, 183, 19, 13}},
+    {"Label9", "QLabel", "Form1", "Ry :", {6, 183, 19, 13}, 34},
     {"Edit9", "QLineEdit", "Form1", "", {35, 178, 353, 21}},
-    {"Label11", "QLabel", "Form1", nullptr, {8, 210, 114, 13}},
+    {"Label11", "QLabel", "Form1", nullptr, {8, 210, 114, 13}, 143},
     {"Button1", "QPushButton", "Form1", "Gen Params", {144, 202, 135, 25}},
-    {"Label10", "QLabel", "Form1", "Please Wait...", {312, 210, 66, 13}},
+    {"Label10", "QLabel", "Form1", "Please Wait...", {312, 210, 66, 13}, 407},
     {"GroupBox1", "QGroupBox", "Form1", "VerifyKey", {8, 234, 393, 201}},
     {"GroupBox2", "QGroupBox", "GroupBox1", "Message", {8, 16, 377, 41}},
     {"Edit10", "QLineEdit", "GroupBox2", "", {8, 13, 361, 21}},
@@ -89,7 +92,15 @@ TEST_F(MainWindowTest, EveryControlHasItsKindParentCaptionAndPlace) {
     if (row.caption != nullptr) {
       EXPECT_EQ(CaptionOf(control), QString::fromLatin1(row.caption));
     }
-    EXPECT_EQ(control->geometry(), row.geometry);
+    const QRect place = control->geometry();
+    if (row.maxRight == 0) {
+      EXPECT_EQ(place, row.geometry);
+    } else {
+      EXPECT_EQ(place.topLeft(), row.geometry.topLeft());
+      EXPECT_EQ(place.height(), row.geometry.height());
+      EXPECT_GE(place.width(), row.geometry.width());
+      EXPECT_LE(place.right(), row.maxRight);
+    }
   }
 }
 
@@ -122,7 +133,8 @@ TEST_F(MainWindowTest, WindowOpensCentredOnTheScreen) {
 TEST_F(MainWindowTest, BackgroundIsButtonFaceAndFontIsElevenPixelMsSansSerif) {
   EXPECT_EQ(form.palette().color(QPalette::Window), form.palette().color(QPalette::Button));
   EXPECT_TRUE(form.autoFillBackground());
-  EXPECT_EQ(form.font().family(), QStringLiteral("MS Sans Serif"));
+  ASSERT_FALSE(form.font().families().isEmpty());
+  EXPECT_EQ(form.font().families().front(), QStringLiteral("MS Sans Serif"));
   EXPECT_EQ(form.font().pixelSize(), 11);
   EXPECT_EQ(form.Edit10->font().pixelSize(), 11);
 }

@@ -3,6 +3,7 @@
 // counting over every x, and an affine group law. It uses nothing of the library.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -102,6 +103,83 @@ inline SmallPoint SmallMultiply(SmallPoint P, uint64_t k, uint64_t p, uint64_t a
 inline bool SmallOnCurve(const SmallPoint& P, uint64_t p, uint64_t a, uint64_t b) {
   if (P.infinity) return true;
   return P.y * P.y % p == (P.x * P.x % p * P.x + a * P.x + b) % p;
+}
+
+// The CM curve y^2 = x^3 + a0*x + b0 for each class-number-one discriminant.
+struct CmCurve {
+  uint8_t D;
+  int64_t a0;
+  int64_t b0;
+};
+
+inline constexpr CmCurve kCmCurves[] = {
+    {1, 1, 0},          {2, -30, 56},          {3, 0, 1},
+    {7, -35, 98},       {11, -264, 1694},      {19, -152, 722},
+    {43, -3440, 77658}, {67, -29480, 1948226}, {163, -8697680, 9873093538}};
+
+inline CmCurve CmCurveFor(uint8_t D) {
+  for (const CmCurve& c : kCmCurves) {
+    if (c.D == D) return c;
+  }
+  return {};
+}
+
+// The coefficients of the twist by c: D = 1: y^2 = x^3 + c*a0*x; D = 3: y^2 = x^3 + c*b0;
+// otherwise c^2*a0 and c^3*b0.
+inline void CmTwist(uint64_t p, uint8_t D, uint64_t c, uint64_t& a, uint64_t& b) {
+  const CmCurve cm = CmCurveFor(D);
+  const uint64_t a0 = Reduce(cm.a0, p);
+  const uint64_t b0 = Reduce(cm.b0, p);
+  c %= p;
+  a = c * c % p * a0 % p;
+  b = c * c % p * c % p * b0 % p;
+  if (D == 1) a = c * a0 % p;
+  if (D == 3) b = c * b0 % p;
+}
+
+// A generator of GF(p)*, found by testing the prime factors of p - 1.
+inline uint64_t PrimitiveRoot(uint64_t p) {
+  std::vector<uint64_t> factors;
+  uint64_t rest = p - 1;
+  for (uint64_t q = 2; q * q <= rest; ++q) {
+    if (rest % q == 0) factors.push_back(q);
+    while (rest % q == 0) rest /= q;
+  }
+  if (rest > 1) factors.push_back(rest);
+  for (uint64_t g = 2;; ++g) {
+    bool generator = true;
+    for (uint64_t q : factors) generator = generator && ModPow(g, (p - 1) / q, p) != 1;
+    if (generator) return g;
+  }
+}
+
+// The group orders of all twists of the CM curve for D, ascending: one curve per class of
+// the twist factor modulo squares (fourth powers for D = 1, sixth powers for D = 3).
+inline std::vector<uint64_t> CmTwistOrders(uint64_t p, uint8_t D) {
+  const ResidueTable residues(p);
+  const uint64_t g = PrimitiveRoot(p);
+  const int classes = D == 1 ? 4 : (D == 3 ? 6 : 2);
+  std::vector<uint64_t> orders;
+  uint64_t c = 1;
+  for (int i = 0; i < classes; ++i, c = c * g % p) {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    CmTwist(p, D, c, a, b);
+    orders.push_back(CountPoints(residues, a, b));
+  }
+  std::sort(orders.begin(), orders.end());
+  return orders;
+}
+
+// The first discriminant of p's table (by p mod 8) for which -D is a square mod p, or 0.
+inline uint8_t FirstUsableDiscriminant(uint64_t p) {
+  static constexpr uint8_t kAll[] = {1, 2, 3, 7, 11, 19, 43, 67, 163};
+  for (uint8_t D : kAll) {
+    if (D == 1 && p % 4 != 1) continue;
+    if (D == 2 && p % 8 != 1 && p % 8 != 3) continue;
+    if (Legendre(p - D % p, p) == 1) return D;
+  }
+  return 0;
 }
 
 }  // namespace velmorax::testing

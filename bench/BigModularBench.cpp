@@ -1,0 +1,180 @@
+// Division and modular arithmetic, ours beside GMP at the same operand sizes: reduction of a
+// 2k-bit value by a k-bit modulus, modular product, inverse, and a power with a full-size
+// exponent. Names are BM_<operation>/<library>/<bits>, registered in pairs so that ours and
+// GMP's are listed next to each other.
+#include <benchmark/benchmark.h>
+#include <gmp.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "velmorax/BigInt.h"
+
+namespace {
+
+using velmorax::TBigInt;
+
+constexpr int kModulusBits[] = {96, 256, 521, 1024};
+
+// RAII holder so that a benchmark leaves no GMP memory behind.
+struct Mpz {
+  Mpz() { mpz_init(z); }
+  ~Mpz() { mpz_clear(z); }
+  Mpz(const Mpz&) = delete;
+  Mpz& operator=(const Mpz&) = delete;
+  mpz_t z;
+};
+
+// A fixed value of exactly `bits` bits; `odd` sets its lowest bit too.
+void FixedValue(int bits, unsigned long seed, bool odd, Mpz& out) {
+  gmp_randstate_t state;
+  gmp_randinit_mt(state);
+  gmp_randseed_ui(state, seed);
+  mpz_urandomb(out.z, state, static_cast<mp_bitcnt_t>(bits));
+  mpz_setbit(out.z, static_cast<mp_bitcnt_t>(bits - 1));
+  if (odd) mpz_setbit(out.z, 0);
+  gmp_randclear(state);
+}
+
+TBigInt ToOurs(const Mpz& value) {
+  std::unique_ptr<char, void (*)(void*)> text(mpz_get_str(nullptr, 10, value.z), std::free);
+  TBigInt a;
+  velmorax::DecimalStringToBig(text.get(), a);
+  return a;
+}
+
+// The operands of one size: modulus m (odd), a dividend of twice its size, two factors
+// below m, a value coprime to m, and an exponent as long as m.
+struct Operands {
+  Mpz m, wide, x, y, unit, e;
+  explicit Operands(int bits) {
+    FixedValue(bits, 11, true, m);
+    FixedValue(2 * bits, 12, false, wide);
+    FixedValue(bits - 1, 13, false, x);
+    FixedValue(bits - 1, 14, false, y);
+    FixedValue(bits - 1, 15, false, unit);
+    Mpz g;
+    for (mpz_gcd(g.z, unit.z, m.z); mpz_cmp_ui(g.z, 1) != 0; mpz_gcd(g.z, unit.z, m.z)) {
+      mpz_add_ui(unit.z, unit.z, 1);
+    }
+    FixedValue(bits, 16, false, e);
+  }
+};
+
+void ModVelmorax(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  const TBigInt a = ToOurs(o.wide);
+  const TBigInt m = ToOurs(o.m);
+  TBigInt r;
+  for (auto _ : state) {
+    velmorax::BigMod(a, m, r);
+    benchmark::DoNotOptimize(r.Limbs.data());
+  }
+}
+
+void ModGmp(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  Mpz r;
+  for (auto _ : state) {
+    mpz_fdiv_r(r.z, o.wide.z, o.m.z);
+    benchmark::DoNotOptimize(r.z);
+  }
+}
+
+void MulModVelmorax(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  const TBigInt a = ToOurs(o.x);
+  const TBigInt b = ToOurs(o.y);
+  const TBigInt m = ToOurs(o.m);
+  TBigInt r;
+  for (auto _ : state) {
+    velmorax::BigMulMod(a, b, m, r);
+    benchmark::DoNotOptimize(r.Limbs.data());
+  }
+}
+
+void MulModGmp(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  Mpz product;
+  Mpz r;
+  for (auto _ : state) {
+    mpz_mul(product.z, o.x.z, o.y.z);
+    mpz_mod(r.z, product.z, o.m.z);
+    benchmark::DoNotOptimize(r.z);
+  }
+}
+
+void InverseModVelmorax(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  const TBigInt a = ToOurs(o.unit);
+  const TBigInt m = ToOurs(o.m);
+  TBigInt r;
+  for (auto _ : state) {
+    velmorax::BigInverseMod(a, m, r);
+    benchmark::DoNotOptimize(r.Limbs.data());
+  }
+}
+
+void InverseModGmp(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  Mpz r;
+  for (auto _ : state) {
+    mpz_invert(r.z, o.unit.z, o.m.z);
+    benchmark::DoNotOptimize(r.z);
+  }
+}
+
+void PowModVelmorax(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  const TBigInt base = ToOurs(o.x);
+  const TBigInt e = ToOurs(o.e);
+  const TBigInt m = ToOurs(o.m);
+  TBigInt r;
+  for (auto _ : state) {
+    velmorax::BigPowMod(base, e, m, r);
+    benchmark::DoNotOptimize(r.Limbs.data());
+  }
+}
+
+void PowModGmp(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  Mpz r;
+  for (auto _ : state) {
+    mpz_powm(r.z, o.x.z, o.e.z, o.m.z);
+    benchmark::DoNotOptimize(r.z);
+  }
+}
+
+std::string BenchmarkName(const char* operation, const char* library, int bits) {
+  std::string name(operation);
+  name.append("/").append(library).append("/").append(std::to_string(bits));
+  return name;
+}
+
+struct Pair {
+  const char* operation;
+  void (*ours)(benchmark::State&, int);
+  void (*gmp)(benchmark::State&, int);
+};
+
+const bool kRegistered = [] {
+  const Pair pairs[] = {{"BM_Mod", ModVelmorax, ModGmp},
+                        {"BM_MulMod", MulModVelmorax, MulModGmp},
+                        {"BM_InverseMod", InverseModVelmorax, InverseModGmp},
+                        {"BM_PowMod", PowModVelmorax, PowModGmp}};
+  for (const Pair& pair : pairs) {
+    for (int bits : kModulusBits) {
+      auto ours = pair.ours;
+      auto gmp = pair.gmp;
+      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Velmorax", bits).c_str(),
+                                   [ours, bits](benchmark::State& state) { ours(state, bits); });
+      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Gmp", bits).c_str(),
+                                   [gmp, bits](benchmark::State& state) { gmp(state, bits); });
+    }
+  }
+  return true;
+}();
+
+}  // namespace

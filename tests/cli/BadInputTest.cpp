@@ -1,0 +1,168 @@
+// Every bad input is refused the same way: exit status 2, one line on standard error that
+// names the option, file or key and the fault, nothing on standard output, no file written.
+#include "CliRunner.h"
+
+namespace velmorax::clitest {
+namespace {
+
+// secp256k1 (SEC 2) with a key pair: a valid set that costs no generation.
+const char* const kGoodSet =
+    R"({"p":"115792089237316195423570985008687907853269984665640564039457584007908834671663",)"
+    R"("a":"0","b":"7",)"
+    R"("n":"115792089237316195423570985008687907852837564279074904382605163141518161494337",)"
+    R"("h":"1",)"
+    R"("Gx":"55066263022277343669578718895168534326250603453777594175500187360389116729240",)"
+    R"("Gy":"32670510020758816978083085130507043184471273380659243275938904335757337482424",)"
+    R"("X":"24197857200151252728969465429440056815",)"
+    R"("Rx":"66701589870408866884194589036195113223242472088262325234678898519929457983326",)"
+    R"("Ry":"52545410760666026418058318722090664308510196566215982788397492515786674633211"})";
+
+const char* const kP =
+    "115792089237316195423570985008687907853269984665640564039457584007908834671663";
+const char* const kN =
+    "115792089237316195423570985008687907852837564279074904382605163141518161494337";
+
+// kGoodSet with one key's value replaced by raw JSON.
+std::string GoodSetWith(const std::string& key, const std::string& rawValue) {
+  nlohmann::json set = nlohmann::json::parse(kGoodSet);
+  if (rawValue.empty()) {
+    set.erase(key);
+  } else {
+    set[key] = nlohmann::json::parse(rawValue);
+  }
+  return set.dump();
+}
+
+const std::string kTooLong(1301, '7');
+const std::string kHuge(100000, '9');
+
+struct TBadInputCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::map<std::string, std::string> Files;
+  std::string Expected;  // part of the error line
+};
+
+const std::vector<TBadInputCase>& BadInputCases() {
+  static const std::vector<TBadInputCase> cases = {
+      // Command line.
+      {"NoCommand", {}, {}, "a command is required; the commands are generate, sign, verify and check"},
+      {"UnknownCommand", {"frobnicate"}, {}, "\"frobnicate\" is not a command"},
+      {"UnknownOption", {"generate", "--bits", "64"}, {}, "--bits"},
+      {"MissingParams", {"check"}, {}, "--params is required"},
+      // generate options.
+      {"ZeroCount", {"generate", "--count", "0"}, {}, "--count: 0 is out of range; must be from 1 to 10000"},
+      {"EmptyCount", {"generate", "--count", ""}, {}, "--count: is empty"},
+      {"TextCount", {"generate", "--count", "three"}, {}, "--count: \"three\" is not a number"},
+      {"HugeCount", {"generate", "--count", "99999999999999999999"}, {}, "--count: must be from 1 to 10000"},
+      {"FieldBitsTooSmall", {"generate", "--field-bits", "31"}, {}, "--field-bits: 31 is out of range; must be from 32 to 1024"},
+      {"FieldBitsTooLarge", {"generate", "--field-bits", "1025"}, {}, "--field-bits: 1025 is out of range"},
+      {"FieldBitsWithStart", {"generate", "--field-bits", "64", "--start", "18446744073709551616"}, {}, "--field-bits"},
+      {"StartWithJunk", {"generate", "--start", "12a"}, {}, "--start: \"12a\" is not a decimal integer"},
+      {"StartWithLeadingJunk", {"generate", "--start", "x4294967296"}, {}, "--start: \"x4294967296\" is not a decimal integer"},
+      {"StartWithBlank", {"generate", "--start", " 4294967296"}, {}, "--start: \" 4294967296\" is not a decimal integer"},
+      {"NegativeStart", {"generate", "--start=-4294967296"}, {}, "--start: must not be negative"},
+      {"StartTooSmall", {"generate", "--start", "1000"}, {}, "--start: has 10 bits; a start must have 32 to 1024 bits"},
+      {"StartTooLarge", {"generate", "--start", kTooLong.substr(0, 400)}, {}, "--start: has 1329 bits"},
+      {"HundredThousandDigitStart", {"generate", "--start", kHuge}, {}, "--start: has 100000 characters; values are limited to 1300 decimal digits"},
+      {"OrderBitsAboveTheWindowsStart", {"generate", "--order-bits", "62"}, {}, "--order-bits: 62 is out of range; must be from 16 to 61"},
+      {"OrderBitsAboveTheField", {"generate", "--field-bits", "64", "--order-bits", "64"}, {}, "--order-bits (with --field-bits 64): 64 is out of range; must be from 16 to 63"},
+      {"OrderBitsTooSmall", {"generate", "--start", "4294967296", "--order-bits", "15"}, {}, "--order-bits (with a 33-bit --start): 15 is out of range"},
+      {"ZeroPrivateKey", {"generate", "--private-key", "0"}, {}, "--private-key: must be at least 1"},
+      {"UnknownFormat", {"generate", "--format", "xml"}, {}, "--format: \"xml\" is not a format; use text or json"},
+      {"OutputInMissingFolder", {"generate", "--output", "nowhere/key.json"}, {}, "--output nowhere/key.json: cannot create a file in nowhere"},
+      // Parameter files.
+      {"MissingFile", {"check", "--params", "absent.json"}, {}, "--params absent.json: cannot open: No such file or directory"},
+      {"FolderAsFile", {"check", "--params", "."}, {}, "--params .: is a directory"},
+      {"EmptyFile", {"check", "--params", "set.json"}, {{"set.json", "  \n"}}, "--params set.json: is empty"},
+      {"MalformedJson", {"check", "--params", "set.json"}, {{"set.json", R"({"p": "7",)"}}, "--params set.json: malformed JSON"},
+      {"JsonArray", {"check", "--params", "set.json"}, {{"set.json", "[1, 2]"}}, "--params set.json: must hold one JSON object"},
+      {"MissingKey", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("h", "")}}, "--params set.json: key \"h\" is missing (check needs p a b n h Gx Gy)"},
+      {"MissingPrivateKeyForSign", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("X", "")}}, "key \"X\" is missing (sign needs p a b n Gx Gy X)"},
+      {"HalfAPoint", {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", "1"}, {{"set.json", GoodSetWith("Ry", "")}}, "key \"Ry\" is missing (Rx is given"},
+      {"HexValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("Gx", "\"0x1F\"")}}, "key \"Gx\": \"0x1F\" is not a decimal integer"},
+      {"ValueWithJunkTheParserWouldSkip", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("a", "\"abc7\"")}}, "key \"a\": \"abc7\" is not a decimal integer"},
+      {"NegativeValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("a", "\"-3\"")}}, "key \"a\": must not be negative"},
+      {"EmptyValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("b", "\"\"")}}, "key \"b\": is empty"},
+      {"FractionValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("a", "1.5")}}, "key \"a\": must be a decimal integer in a string, not number"},
+      {"BooleanValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("b", "true")}}, "key \"b\": must be a decimal integer in a string, not boolean"},
+      {"OverlongValue", {"check", "--params", "set.json"}, {{"set.json", GoodSetWith("X", "\"" + kTooLong + "\"")}}, "key \"X\": has 1301 characters; values are limited to 1300 decimal digits"},
+      {"TextLineWithoutColon", {"check", "--params", "set.txt"}, {{"set.txt", "P : 17\na = 2\n"}}, "--params set.txt line 2: expected \"label : value\""},
+      {"TextKeyTwice", {"check", "--params", "set.txt"}, {{"set.txt", "P : 17\nP : 19\n"}}, "--params set.txt line 2 (P): p is given twice"},
+      // Parameters that signing and verifying cannot use.
+      {"SignWithCompositeOrder", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("n", "\"4\"")}}, "--params set.json: n is not a prime"},
+      {"SignWithBasePointOffTheCurve", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("Gy", "\"5\"")}}, "--params set.json: G does not satisfy y^2 = x^3 + a*x + b (mod p)"},
+      {"SignWithCoefficientOutOfRange", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("a", std::string("\"") + kP + "\"")}}, "--params set.json: a is not below p"},
+      {"SignWithWrongOrder", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("n", "\"1000003\"")}}, "n*G is not the point at infinity"},
+      {"SignWithPrivateKeyN", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("X", std::string("\"") + kN + "\"")}}, "X is a multiple of n"},
+      {"SignWithZeroPrivateKey", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("X", "\"0\"")}}, "X must be at least 1"},
+      {"VerifyWithPublicKeyOffTheCurve", {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", "1"}, {{"set.json", GoodSetWith("Ry", "\"5\"")}}, "R does not satisfy"},
+      {"SignWithFieldModulusOne", {"sign", "--params", "set.json", "--message", "hi"}, {{"set.json", GoodSetWith("p", "\"1\"")}}, "p must be above 3"},
+      // Messages and signature values.
+      {"NoMessage", {"sign", "--params", "set.json"}, {{"set.json", kGoodSet}}, "--message: one of --message or --message-file is required"},
+      {"BothMessages", {"sign", "--params", "set.json", "--message", "a", "--message-file", "m.txt"}, {{"set.json", kGoodSet}, {"m.txt", "a"}}, "--message"},
+      {"EmptyMessageToSign", {"sign", "--params", "set.json", "--message", ""}, {{"set.json", kGoodSet}}, "--message: is empty; there is nothing to sign"},
+      {"InvalidUtf8Argument", {"sign", "--params", "set.json", "--message", "ab\xFF"}, {{"set.json", kGoodSet}}, "--message: is not valid UTF-8 (bad byte sequence at byte offset 2)"},
+      {"InvalidUtf8File", {"sign", "--params", "set.json", "--message-file", "m.txt"}, {{"set.json", kGoodSet}, {"m.txt", "caf\xC3\x28"}}, "--message-file m.txt: is not valid UTF-8 (bad byte sequence at byte offset 3)"},
+      {"EncodedSurrogate", {"verify", "--params", "set.json", "--message", "\xED\xA0\x80", "--r", "1", "--s", "1"}, {{"set.json", kGoodSet}}, "--message: is not valid UTF-8 (bad byte sequence at byte offset 0)"},
+      {"OverlongEncoding", {"verify", "--params", "set.json", "--message", "\xC0\xAF", "--r", "1", "--s", "1"}, {{"set.json", kGoodSet}}, "--message: is not valid UTF-8"},
+      {"TruncatedSequence", {"verify", "--params", "set.json", "--message", "x\xE2\x82", "--r", "1", "--s", "1"}, {{"set.json", kGoodSet}}, "byte offset 1"},
+      {"MissingMessageFile", {"sign", "--params", "set.json", "--message-file", "m.txt"}, {{"set.json", kGoodSet}}, "--message-file m.txt: cannot open"},
+      {"SignatureWithJunk", {"verify", "--params", "set.json", "--message", "hi", "--r", "12x", "--s", "1"}, {{"set.json", kGoodSet}}, "--r: \"12x\" is not a decimal integer"},
+      {"EmptySignatureHalf", {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", ""}, {{"set.json", kGoodSet}}, "--s: is empty"},
+      {"OverlongSignatureHalf", {"verify", "--params", "set.json", "--message", "hi", "--r", kHuge, "--s", "1"}, {{"set.json", kGoodSet}}, "--r: has 100000 characters"},
+      {"MissingSignatureHalf", {"verify", "--params", "set.json", "--message", "hi", "--r", "1"}, {{"set.json", kGoodSet}}, "--s is required"},
+  };
+  return cases;
+}
+
+void PrintTo(const TBadInputCase& test, std::ostream* out) { *out << test.Name; }
+
+class BadInput : public CliTest, public ::testing::WithParamInterface<TBadInputCase> {};
+
+TEST_P(BadInput, IsRefusedWithOneLineNamingTheFaultAndStatusTwo) {
+  const TBadInputCase& test = GetParam();
+  for (const auto& [name, content] : test.Files) WriteFile(Path(name), content);
+  const std::vector<std::string> before = Listing();
+  TCliRun run;
+  Run(test.Args, run);
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  ASSERT_FALSE(run.Err.empty());
+  EXPECT_EQ(run.Err.rfind("velmorax-cli: ", 0), 0u) << run.Err;
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  EXPECT_EQ(run.Err.back(), '\n');
+  EXPECT_NE(run.Err.find(test.Expected), std::string::npos)
+      << "expected \"" << test.Expected << "\" in " << run.Err;
+  EXPECT_EQ(Listing(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(BadInputCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+using HelpText = CliTest;
+
+TEST_F(HelpText, EveryCommandExplainsItsOptionsWithAnExampleAndExitsZero) {
+  const std::vector<std::vector<std::string>> requests = {
+      {"--help"}, {"generate", "--help"}, {"sign", "--help"}, {"verify", "--help"},
+      {"check", "--help"}};
+  for (const auto& args : requests) {
+    TCliRun run;
+    Run(args, run);
+    EXPECT_EQ(run.Status, 0) << args[0];
+    EXPECT_EQ(run.Err, "");
+    EXPECT_NE(run.Out.find("1300"), std::string::npos) << run.Out;
+    if (args.size() > 1) {
+      EXPECT_NE(run.Out.find("velmorax-cli " + args[0] + " --"), std::string::npos) << run.Out;
+    }
+  }
+  TCliRun run;
+  Run({"generate", "--help"}, run);
+  for (const char* option : {"--field-bits", "--start", "--order-bits", "--private-key",
+                             "--count", "--format", "--output"}) {
+    EXPECT_NE(run.Out.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace velmorax::clitest
