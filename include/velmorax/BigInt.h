@@ -145,11 +145,12 @@ void BigShiftLimbsRight(TBigInt& a);
 // |a| := |a| * 2^31; Sign unchanged. A zero stays a zero (normal form).
 void BigShiftLimbsLeft(TBigInt& a);
 
-// |a| := |a| + |b|; Sign of a unchanged. b may be a (doubling). Any digit counts.
+// |a| := |a| + |b|; Sign of a unchanged. b may be a (doubling). Any digit counts (a may
+// have fewer digits than b).
 void BigAddInPlace(TBigInt& a, const TBigInt& b);
 
 // |a| := |a| - |b| for |a| >= |b|; Sign of a unchanged. b may be a (giving zero).
-// |a| < |b| is outside the contract.
+// |a| < |b| is outside the contract: a is left in normal form with an unspecified value.
 void BigSubInPlace(TBigInt& a, const TBigInt& b);
 
 // ---------------------------------------------------------------------------------------

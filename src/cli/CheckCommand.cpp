@@ -59,8 +59,7 @@ void WriteText(const std::vector<TCheckResult>& results, bool passed, std::ostre
   if (passed) {
     out << "The parameters pass every check.\n";
   } else {
-    out << "The parameters fail: " << failed << " check(s) failed, " << notRun
-        << " not run.\n";
+    out << "The parameters fail: " << failed << " check(s) failed, " << notRun << " not run.\n";
   }
 }
 

@@ -46,16 +46,15 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
       "Generate domain parameters and a key pair by complex multiplication. Without options it "
       "does what the window's \"Gen Params\" does: a start of 62 to 86 bits drawn as the window "
       "draws it, n of at least 60 bits, a random private key X.");
-  fieldBits = command->add_option(
-      "--field-bits", options.FieldBits,
-      "Size of the field prime: a random start of exactly B bits (" +
-          std::to_string(kMinFieldBits) + " to " + std::to_string(kMaxFieldBits) +
-          ") from the system's cryptographic source");
-  start = command->add_option("--start", options.Start,
-                              "Exact start value of the prime search (" +
-                                  std::to_string(kMinFieldBits) + " to " +
-                                  std::to_string(kMaxFieldBits) +
-                                  " bits): the same start gives the same curve");
+  fieldBits = command->add_option("--field-bits", options.FieldBits,
+                                  "Size of the field prime: a random start of exactly B bits (" +
+                                      std::to_string(kMinFieldBits) + " to " +
+                                      std::to_string(kMaxFieldBits) +
+                                      ") from the system's cryptographic source");
+  start = command->add_option(
+      "--start", options.Start,
+      "Exact start value of the prime search (" + std::to_string(kMinFieldBits) + " to " +
+          std::to_string(kMaxFieldBits) + " bits): the same start gives the same curve");
   orderBits = command->add_option(
       "--order-bits", options.OrderBits,
       "Minimum size of n in bits: " + std::to_string(kMinOrderBits) +
@@ -95,8 +94,9 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
       "Sign a message with ECDSA as the window's \"Sign \" does (the message is not hashed: "
       "its 8-bit character codes, cut to bitlen(n) - 1 bits, are signed; characters above "
       "U+00FF count as '?'). The nonce is random in 1 .. n-1.");
-  command->add_option("--params", options.Params, std::string(kParamsHelp) +
-                                                      "; sign needs p a b n Gx Gy X")
+  command
+      ->add_option("--params", options.Params,
+                   std::string(kParamsHelp) + "; sign needs p a b n Gx Gy X")
       ->required();
   AddMessageOptions(*command, options.Message, text, file);
   command->add_option("--format", options.Format,
@@ -117,8 +117,9 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
       "Verify an ECDSA signature as the window's \"Verify\" does and print its answer: "
       "\"Signature is valid. && so are the KEYS!\" (exit 0) or \"Signature is not valid.\" "
       "(exit 1).");
-  command->add_option("--params", options.Params, std::string(kParamsHelp) +
-                                                      "; verify needs p a b n Gx Gy Rx Ry")
+  command
+      ->add_option("--params", options.Params,
+                   std::string(kParamsHelp) + "; verify needs p a b n Gx Gy Rx Ry")
       ->required();
   AddMessageOptions(*command, options.Message, text, file);
   command->add_option("--r", options.R, "First half of the signature (decimal)")->required();
@@ -139,16 +140,19 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
       "(exact below 10^8, else 40 strong probable-prime rounds), a, b, G, R in range, a "
       "non-singular curve, G and R on it, n*G = n*R = infinity, h*n in the Hasse interval, "
       "R = X*G, n != p, no embedding degree up to 20. A check whose inputs failed is NOT RUN.");
-  command->add_option("--params", options.Params,
-                      std::string(kParamsHelp) + "; check needs p a b n h Gx Gy, and uses X, "
-                                                 "Rx, Ry when present")
+  command
+      ->add_option("--params", options.Params,
+                   std::string(kParamsHelp) +
+                       "; check needs p a b n h Gx Gy, and uses X, "
+                       "Rx, Ry when present")
       ->required();
   command->add_option("--format", options.Format,
                       "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
                       "[{\"check\", \"verdict\", \"detail\"}, ...]}");
   command->footer(std::string("Example:\n  velmorax-cli check --params key.json\n\n") +
-                  kNumbersNote + "\nExit status: 0 every check passed, 1 a check failed or "
-                                 "was not run, 2 bad input.");
+                  kNumbersNote +
+                  "\nExit status: 0 every check passed, 1 a check failed or "
+                  "was not run, 2 bad input.");
   return command;
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 constexpr size_t kMaxQuotedBytes = 40;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

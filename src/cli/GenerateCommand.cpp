@@ -36,20 +36,19 @@ void ResolveOrderBits(const TGenerateOptions& options, uint32_t startBits,
                       TGenerateRequest& request) {
   // The group order is at most p + 1 + 2*sqrt(p), so n can only reach the start's size
   // minus one bit with a cofactor of 1 or 2; beyond that the prime search would not end.
-  const int32_t maximum = request.Mode == smWindowDraw ? kWindowMaxOrderBits
-                                                       : static_cast<int32_t>(startBits) - 1;
+  const int32_t maximum =
+      request.Mode == smWindowDraw ? kWindowMaxOrderBits : static_cast<int32_t>(startBits) - 1;
   if (!options.HasOrderBits) {
     request.OrderBits = request.Mode == smWindowDraw
                             ? kWindowOrderBits
                             : static_cast<int32_t>(startBits) - kDefaultOrderMargin;
     return;
   }
-  const std::string field = request.Mode == smWindowDraw ? "--order-bits"
-                            : request.Mode == smFieldBits
-                                ? "--order-bits (with --field-bits " +
-                                      std::to_string(startBits) + ")"
-                                : "--order-bits (with a " + std::to_string(startBits) +
-                                      "-bit --start)";
+  const std::string field =
+      request.Mode == smWindowDraw ? "--order-bits"
+      : request.Mode == smFieldBits
+          ? "--order-bits (with --field-bits " + std::to_string(startBits) + ")"
+          : "--order-bits (with a " + std::to_string(startBits) + "-bit --start)";
   int64_t bits = 0;
   ParseBoundedCount(field, options.OrderBits, kMinOrderBits, maximum, bits);
   request.OrderBits = static_cast<int32_t>(bits);
@@ -163,8 +162,7 @@ void GenerateSet(const TGenerateRequest& request, const TBigInt& start, TParamet
   BigCopy(R.X, set.Rx);
   BigCopy(R.Y, set.Ry);
   set.Present = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) | FieldBit(pfH) |
-                FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfX) | FieldBit(pfRx) |
-                FieldBit(pfRy);
+                FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfX) | FieldBit(pfRx) | FieldBit(pfRy);
   if (found) {
     DecimalStringToBig(std::to_string(discriminant), set.D);
     set.Present |= FieldBit(pfD);

@@ -3,4 +3,6 @@
 
 #include "CliApp.h"
 
-int main(int argc, char** argv) { return velmorax::RunCli(argc, argv, std::cout, std::cerr); }
+int main(int argc, char** argv) {
+  return velmorax::RunCli(argc, argv, std::cout, std::cerr);
+}

@@ -34,9 +34,13 @@ void SetSmall(uint32_t value, TBigInt& a) {
   a.Limbs.assign({1, value});
 }
 
-bool IsZero(const TBigInt& a) { return a.Limbs[0] == 1 && a.Limbs[1] == 0; }
+bool IsZero(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
+}
 
-bool IsOne(const TBigInt& a) { return a.Limbs[0] == 1 && a.Limbs[1] == 1; }
+bool IsOne(const TBigInt& a) {
+  return a.Limbs[0] == 1 && a.Limbs[1] == 1;
+}
 
 bool Equal(const TBigInt& a, const TBigInt& b) {
   return a.Sign == b.Sign && BigCompareAbs(a, b) == moEqual;
@@ -72,14 +76,18 @@ void CheckOrderPrime(const TParameterSet& set, uint32_t rounds, TOutcome& outcom
 }
 
 void CheckCoefficientsInRange(const TParameterSet& set, TOutcome& outcome) {
-  if (!BelowP(set.A, set.P)) Fail(outcome, "a is not below p");
-  else if (!BelowP(set.B, set.P)) Fail(outcome, "b is not below p");
+  if (!BelowP(set.A, set.P))
+    Fail(outcome, "a is not below p");
+  else if (!BelowP(set.B, set.P))
+    Fail(outcome, "b is not below p");
 }
 
 void CheckPointInRange(const char* name, const TBigInt& x, const TBigInt& y, const TBigInt& p,
                        TOutcome& outcome) {
-  if (!BelowP(x, p)) Fail(outcome, std::string(name) + "x is not below p");
-  else if (!BelowP(y, p)) Fail(outcome, std::string(name) + "y is not below p");
+  if (!BelowP(x, p))
+    Fail(outcome, std::string(name) + "x is not below p");
+  else if (!BelowP(y, p))
+    Fail(outcome, std::string(name) + "y is not below p");
 }
 
 void CheckNotSingular(const TParameterSet& set, TOutcome& outcome) {
@@ -108,7 +116,8 @@ void CheckOrderAnnihilates(const char* name, const TBigInt& x, const TBigInt& y,
   MakePoint(x, y, point);
   EcPointMultiply(point, set.P, set.A, set.N, product);
   if (!product.Infinity) {
-    Fail(outcome, std::string("n*") + name + " is not the point at infinity, so n is not the order of " + name);
+    Fail(outcome, std::string("n*") + name +
+                      " is not the point at infinity, so n is not the order of " + name);
   }
 }
 
@@ -170,7 +179,8 @@ void CheckPrivateKeyUsable(const TParameterSet& set, TOutcome& outcome) {
     return;
   }
   BigMod(set.X, set.N, remainder);
-  if (IsZero(remainder)) Fail(outcome, "X is a multiple of n, so its public key is the point at infinity");
+  if (IsZero(remainder))
+    Fail(outcome, "X is a multiple of n, so its public key is the point at infinity");
 }
 
 // index := the position of the new result. A check whose dependencies did not all pass is
@@ -230,37 +240,51 @@ void RunParameterChecks(const TParameterSet& set, std::vector<TCheckResult>& res
   const std::string noR = "no public key R (Rx, Ry) in the parameter set";
   size_t pPrime, nPrime, coefficients, gRange, rRange, gOnCurve, rOnCurve, unused;
 
-  RunCheck(results, "p is a prime above 3", {}, true, "",
-           [&](TOutcome& o) { CheckFieldPrime(set, kCheckPrimeRounds, o); }, pPrime);
-  RunCheck(results, "n is a prime", {}, true, "",
-           [&](TOutcome& o) { CheckOrderPrime(set, kCheckPrimeRounds, o); }, nPrime);
-  RunCheck(results, "a and b lie in 0 .. p-1", {}, true, "",
-           [&](TOutcome& o) { CheckCoefficientsInRange(set, o); }, coefficients);
-  RunCheck(results, "Gx and Gy lie in 0 .. p-1", {}, true, "",
-           [&](TOutcome& o) { CheckPointInRange("G", set.Gx, set.Gy, set.P, o); }, gRange);
-  RunCheck(results, "Rx and Ry lie in 0 .. p-1", {}, hasR, noR,
-           [&](TOutcome& o) { CheckPointInRange("R", set.Rx, set.Ry, set.P, o); }, rRange);
-  RunCheck(results, "the curve is not singular", {pPrime, coefficients}, true, "",
-           [&](TOutcome& o) { CheckNotSingular(set, o); }, unused);
-  RunCheck(results, "G lies on the curve", {pPrime, coefficients, gRange}, true, "",
-           [&](TOutcome& o) { CheckOnCurve("G", set.Gx, set.Gy, set, o); }, gOnCurve);
-  RunCheck(results, "R lies on the curve", {pPrime, coefficients, rRange}, hasR, noR,
-           [&](TOutcome& o) { CheckOnCurve("R", set.Rx, set.Ry, set, o); }, rOnCurve);
-  RunCheck(results, "n*G is the point at infinity", {nPrime, gOnCurve}, true, "",
-           [&](TOutcome& o) { CheckOrderAnnihilates("G", set.Gx, set.Gy, set, o); }, unused);
-  RunCheck(results, "n*R is the point at infinity", {nPrime, rOnCurve}, hasR, noR,
-           [&](TOutcome& o) { CheckOrderAnnihilates("R", set.Rx, set.Ry, set, o); }, unused);
-  RunCheck(results, "h*n lies in the Hasse interval around p + 1", {}, true, "",
-           [&](TOutcome& o) { CheckHasseBound(set, o); }, unused);
-  RunCheck(results, "R = X*G", {gOnCurve, rRange}, hasX && hasR,
-           hasR ? "no private key X in the parameter set" : noR,
-           [&](TOutcome& o) { CheckPublicKey(set, o); }, unused);
-  RunCheck(results, "n differs from p (the curve is not anomalous)", {}, true, "",
-           [&](TOutcome& o) { CheckNotAnomalous(set, o); }, unused);
-  RunCheck(results,
-           "no small embedding degree (n divides no p^k - 1 for k <= " +
-               std::to_string(kMaxEmbeddingDegree) + ")",
-           {nPrime}, true, "", [&](TOutcome& o) { CheckEmbeddingDegree(set, o); }, unused);
+  RunCheck(
+      results, "p is a prime above 3", {}, true, "",
+      [&](TOutcome& o) { CheckFieldPrime(set, kCheckPrimeRounds, o); }, pPrime);
+  RunCheck(
+      results, "n is a prime", {}, true, "",
+      [&](TOutcome& o) { CheckOrderPrime(set, kCheckPrimeRounds, o); }, nPrime);
+  RunCheck(
+      results, "a and b lie in 0 .. p-1", {}, true, "",
+      [&](TOutcome& o) { CheckCoefficientsInRange(set, o); }, coefficients);
+  RunCheck(
+      results, "Gx and Gy lie in 0 .. p-1", {}, true, "",
+      [&](TOutcome& o) { CheckPointInRange("G", set.Gx, set.Gy, set.P, o); }, gRange);
+  RunCheck(
+      results, "Rx and Ry lie in 0 .. p-1", {}, hasR, noR,
+      [&](TOutcome& o) { CheckPointInRange("R", set.Rx, set.Ry, set.P, o); }, rRange);
+  RunCheck(
+      results, "the curve is not singular", {pPrime, coefficients}, true, "",
+      [&](TOutcome& o) { CheckNotSingular(set, o); }, unused);
+  RunCheck(
+      results, "G lies on the curve", {pPrime, coefficients, gRange}, true, "",
+      [&](TOutcome& o) { CheckOnCurve("G", set.Gx, set.Gy, set, o); }, gOnCurve);
+  RunCheck(
+      results, "R lies on the curve", {pPrime, coefficients, rRange}, hasR, noR,
+      [&](TOutcome& o) { CheckOnCurve("R", set.Rx, set.Ry, set, o); }, rOnCurve);
+  RunCheck(
+      results, "n*G is the point at infinity", {nPrime, gOnCurve}, true, "",
+      [&](TOutcome& o) { CheckOrderAnnihilates("G", set.Gx, set.Gy, set, o); }, unused);
+  RunCheck(
+      results, "n*R is the point at infinity", {nPrime, rOnCurve}, hasR, noR,
+      [&](TOutcome& o) { CheckOrderAnnihilates("R", set.Rx, set.Ry, set, o); }, unused);
+  RunCheck(
+      results, "h*n lies in the Hasse interval around p + 1", {}, true, "",
+      [&](TOutcome& o) { CheckHasseBound(set, o); }, unused);
+  RunCheck(
+      results, "R = X*G", {gOnCurve, rRange}, hasX && hasR,
+      hasR ? "no private key X in the parameter set" : noR,
+      [&](TOutcome& o) { CheckPublicKey(set, o); }, unused);
+  RunCheck(
+      results, "n differs from p (the curve is not anomalous)", {}, true, "",
+      [&](TOutcome& o) { CheckNotAnomalous(set, o); }, unused);
+  RunCheck(
+      results,
+      "no small embedding degree (n divides no p^k - 1 for k <= " +
+          std::to_string(kMaxEmbeddingDegree) + ")",
+      {nPrime}, true, "", [&](TOutcome& o) { CheckEmbeddingDegree(set, o); }, unused);
 }
 
 void AllChecksPassed(const std::vector<TCheckResult>& results, bool& passed) {

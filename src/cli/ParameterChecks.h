@@ -19,7 +19,7 @@ enum TVerdict : uint8_t {
 };
 
 struct TCheckResult {
-  std::string Name;    // the property, e.g. "G lies on the curve"
+  std::string Name;  // the property, e.g. "G lies on the curve"
   TVerdict Verdict;
   std::string Detail;  // why it failed, was not run or does not apply; empty on a pass
 };

@@ -41,8 +41,8 @@ const TParameterFieldInfo* FieldForTextLabel(const std::string& label) {
   return nullptr;
 }
 
-void StoreField(const TParameterFieldInfo& info, const std::string& where,
-                const std::string& text, TParameterSet& set) {
+void StoreField(const TParameterFieldInfo& info, const std::string& where, const std::string& text,
+                TParameterSet& set) {
   if (HasField(set, info.Field)) {
     throw EBadInput(where + ": " + info.JsonKey +
                     " is given twice (a parameter file holds one parameter set)");
@@ -92,12 +92,12 @@ void ReadTextSet(const std::string& where, const std::string& content, TParamete
     const std::string lineWhere = where + " line " + std::to_string(lineNumber);
     const size_t colon = line.find(':');
     if (colon == std::string::npos) {
-      throw EBadInput(lineWhere + ": expected \"label : value\" (labels P a b n h D Gx Gy X Rx Ry)");
+      throw EBadInput(lineWhere +
+                      ": expected \"label : value\" (labels P a b n h D Gx Gy X Rx Ry)");
     }
     const TParameterFieldInfo* info = FieldForTextLabel(Trim(line.substr(0, colon)));
     if (info == nullptr) continue;
-    StoreField(*info, lineWhere + " (" + info->TextLabel + ")", Trim(line.substr(colon + 1)),
-               set);
+    StoreField(*info, lineWhere + " (" + info->TextLabel + ")", Trim(line.substr(colon + 1)), set);
   }
 }
 
@@ -141,8 +141,8 @@ void ReadParameterFile(const std::string& path, uint32_t required, const std::st
   RequirePair(where, set, pfRx, pfRy);
   for (const TParameterFieldInfo& info : ParameterFields) {
     if ((required & FieldBit(info.Field)) != 0 && !HasField(set, info.Field)) {
-      throw EBadInput(where + ": key \"" + info.JsonKey + "\" is missing (" + command +
-                      " needs " + KeyList(required) + ")");
+      throw EBadInput(where + ": key \"" + info.JsonKey + "\" is missing (" + command + " needs " +
+                      KeyList(required) + ")");
     }
   }
 }

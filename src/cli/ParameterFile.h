@@ -33,7 +33,9 @@ struct TParameterFieldInfo {
 extern const std::array<TParameterFieldInfo, kParameterFieldCount> ParameterFields;
 
 // The bit of a field in TParameterSet::Present and in the masks below.
-constexpr uint32_t FieldBit(TParameterField field) { return 1u << field; }
+constexpr uint32_t FieldBit(TParameterField field) {
+  return 1u << field;
+}
 
 // True when the set holds the field.
 inline bool HasField(const TParameterSet& set, TParameterField field) {

@@ -22,9 +22,8 @@ const char* const kNotValidAnswer = "Signature is not valid.";
 
 constexpr uint32_t kSignKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
                                FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfX);
-constexpr uint32_t kVerifyKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) |
-                                 FieldBit(pfN) | FieldBit(pfGx) | FieldBit(pfGy) |
-                                 FieldBit(pfRx) | FieldBit(pfRy);
+constexpr uint32_t kVerifyKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
+                                 FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfRx) | FieldBit(pfRy);
 
 void ReadMessage(const TMessageOptions& options, std::u16string& message) {
   if (options.HasText == options.HasFile) {

@@ -6,7 +6,9 @@ namespace velmorax {
 
 namespace {
 
-bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
+bool IsContinuation(uint8_t byte) {
+  return (byte & 0xC0) == 0x80;
+}
 
 // For a lead byte: the sequence length and the allowed range of the second byte, which is
 // where overlong forms, surrogates and values beyond U+10FFFF are told apart (RFC 3629).
@@ -17,14 +19,22 @@ struct TLeadRule {
 };
 
 bool LeadRule(uint8_t lead, TLeadRule& rule) {
-  if (lead >= 0xC2 && lead <= 0xDF) rule = {2, 0x80, 0xBF};
-  else if (lead == 0xE0) rule = {3, 0xA0, 0xBF};
-  else if (lead == 0xED) rule = {3, 0x80, 0x9F};
-  else if (lead >= 0xE1 && lead <= 0xEF) rule = {3, 0x80, 0xBF};
-  else if (lead == 0xF0) rule = {4, 0x90, 0xBF};
-  else if (lead >= 0xF1 && lead <= 0xF3) rule = {4, 0x80, 0xBF};
-  else if (lead == 0xF4) rule = {4, 0x80, 0x8F};
-  else return false;
+  if (lead >= 0xC2 && lead <= 0xDF)
+    rule = {2, 0x80, 0xBF};
+  else if (lead == 0xE0)
+    rule = {3, 0xA0, 0xBF};
+  else if (lead == 0xED)
+    rule = {3, 0x80, 0x9F};
+  else if (lead >= 0xE1 && lead <= 0xEF)
+    rule = {3, 0x80, 0xBF};
+  else if (lead == 0xF0)
+    rule = {4, 0x90, 0xBF};
+  else if (lead >= 0xF1 && lead <= 0xF3)
+    rule = {4, 0x80, 0xBF};
+  else if (lead == 0xF4)
+    rule = {4, 0x80, 0x8F};
+  else
+    return false;
   return true;
 }
 

@@ -26,22 +26,22 @@ const TValues kSecp256k1 = {
 // y^2 = x^3 + x over p = 3 (mod 4) is supersingular: p + 1 points, so n | p + 1 and the
 // embedding degree is 2. Here p + 1 = 4n.
 const TValues kSupersingular = {
-    {"p", "1152921504606849283"},       {"a", "1"},
-    {"b", "0"},                         {"n", "288230376151712321"},
-    {"h", "4"},                         {"Gx", "1098764238130078260"},
-    {"Gy", "298702353701665530"},       {"X", "123456789"},
-    {"Rx", "279835506068978410"},       {"Ry", "1102675713463622630"},
+    {"p", "1152921504606849283"},  {"a", "1"},         {"b", "0"},
+    {"n", "288230376151712321"},   {"h", "4"},         {"Gx", "1098764238130078260"},
+    {"Gy", "298702353701665530"},  {"X", "123456789"}, {"Rx", "279835506068978410"},
+    {"Ry", "1102675713463622630"},
 };
 
 // y^2 = x^3 + 22x + 9 over GF(10007) has exactly 10007 points: anomalous.
-const TValues kAnomalous = {{"p", "10007"}, {"a", "22"},  {"b", "9"},   {"n", "10007"},
-                            {"h", "1"},     {"Gx", "2"},  {"Gy", "5702"}};
+const TValues kAnomalous = {{"p", "10007"}, {"a", "22"}, {"b", "9"},    {"n", "10007"},
+                            {"h", "1"},     {"Gx", "2"}, {"Gy", "5702"}};
 
 // The textbook curve y^2 = x^3 + 2x + 2 over GF(17) with 19 points, G = (5, 1).
 const TValues kTextbook = {{"p", "17"}, {"a", "2"},  {"b", "2"}, {"n", "19"},
                            {"h", "1"},  {"Gx", "5"}, {"Gy", "1"}};
 
-TValues With(TValues values, const TValues& changes, std::initializer_list<const char*> removed = {}) {
+TValues With(TValues values, const TValues& changes,
+             std::initializer_list<const char*> removed = {}) {
   for (const auto& [key, value] : changes) values[key] = value;
   for (const char* key : removed) values.erase(key);
   return values;
@@ -70,8 +70,9 @@ const TCheckCase kCheckCases[] = {
      1,
      {{"R = X*G", "fail"}, {"R lies", "pass"}}},
     {"CompositeOrderStopsTheChecksThatNeedAPrimeN",
-     With(kSecp256k1,
-          {{"n", "115792089237316195423570985008687907852837564279074904382605163141518161494336"}}),
+     With(
+         kSecp256k1,
+         {{"n", "115792089237316195423570985008687907852837564279074904382605163141518161494336"}}),
      1,
      {{"n is a prime", "fail"},
       {"n*G", "not run"},
@@ -79,13 +80,15 @@ const TCheckCase kCheckCases[] = {
       {"no small embedding", "not run"},
       {"G lies", "pass"}}},
     {"BasePointOffTheCurve",
-     With(kSecp256k1,
-          {{"Gy", "32670510020758816978083085130507043184471273380659243275938904335757337482425"}}),
+     With(
+         kSecp256k1,
+         {{"Gy", "32670510020758816978083085130507043184471273380659243275938904335757337482425"}}),
      1,
      {{"G lies", "fail"}, {"n*G", "not run"}, {"R = X*G", "not run"}, {"R lies", "pass"}}},
     {"CoefficientOutOfRangeStopsAllPointArithmetic",
-     With(kSecp256k1,
-          {{"a", "115792089237316195423570985008687907853269984665640564039457584007908834671663"}}),
+     With(
+         kSecp256k1,
+         {{"a", "115792089237316195423570985008687907853269984665640564039457584007908834671663"}}),
      1,
      {{"a and b", "fail"},
       {"the curve is not singular", "not run"},
@@ -95,12 +98,14 @@ const TCheckCase kCheckCases[] = {
       {"R = X*G", "not run"}}},
     {"CoordinateOutOfRange",
      With(kSecp256k1,
-          {{"Rx", "115792089237316195423570985008687907853269984665640564039457584007908834671664"}}),
+          {{"Rx",
+            "115792089237316195423570985008687907853269984665640564039457584007908834671664"}}),
      1,
      {{"Rx and Ry", "fail"}, {"R lies", "not run"}, {"R = X*G", "not run"}, {"G lies", "pass"}}},
     {"EvenFieldModulusStopsTheCurveChecks",
-     With(kSecp256k1,
-          {{"p", "115792089237316195423570985008687907853269984665640564039457584007908834671664"}}),
+     With(
+         kSecp256k1,
+         {{"p", "115792089237316195423570985008687907853269984665640564039457584007908834671664"}}),
      1,
      {{"p is a prime", "fail"}, {"the curve is not singular", "not run"}, {"G lies", "not run"}}},
     {"FieldOfCharacteristicThree",
@@ -116,29 +121,51 @@ const TCheckCase kCheckCases[] = {
      1,
      {{"h*n", "fail"}, {"n*G", "pass"}}},
     {"ZeroCofactor", With(kSecp256k1, {{"h", "0"}}), 1, {{"h*n", "fail"}}},
-    {"AnomalousCurve", kAnomalous, 1,
-     {{"n differs from p", "fail"}, {"p is a prime", "pass"}, {"n is a prime", "pass"},
-      {"n*G", "pass"}, {"h*n", "pass"}, {"no small embedding", "pass"}}},
-    {"SupersingularCurveHasEmbeddingDegreeTwo", kSupersingular, 1,
+    {"AnomalousCurve",
+     kAnomalous,
+     1,
+     {{"n differs from p", "fail"},
+      {"p is a prime", "pass"},
+      {"n is a prime", "pass"},
+      {"n*G", "pass"},
+      {"h*n", "pass"},
+      {"no small embedding", "pass"}}},
+    {"SupersingularCurveHasEmbeddingDegreeTwo",
+     kSupersingular,
+     1,
      {{"no small embedding", "fail"}, {"R = X*G", "pass"}, {"n*G", "pass"}, {"h*n", "pass"}}},
     {"PublicKeyOutsideTheSubgroup",
      With(kSupersingular, {{"Rx", "2"}, {"Ry", "512664101976308529"}}, {"X"}),
      1,
      {{"R lies", "pass"}, {"n*R", "fail"}}},
     // 17 and 19 are below the small-prime table that the library's test divides by first.
-    {"TextbookCurveWithSmallPrimes", kTextbook, 1,
-     {{"p is a prime", "pass"}, {"n is a prime", "pass"}, {"G lies", "pass"}, {"n*G", "pass"},
-      {"h*n", "pass"}, {"no small embedding", "fail"}}},
-    {"TextbookCurveWithCompositeOrder", With(kTextbook, {{"n", "18"}}), 1,
+    {"TextbookCurveWithSmallPrimes",
+     kTextbook,
+     1,
+     {{"p is a prime", "pass"},
+      {"n is a prime", "pass"},
+      {"G lies", "pass"},
+      {"n*G", "pass"},
+      {"h*n", "pass"},
+      {"no small embedding", "fail"}}},
+    {"TextbookCurveWithCompositeOrder",
+     With(kTextbook, {{"n", "18"}}),
+     1,
      {{"n is a prime", "fail"}, {"n*G", "not run"}}},
     {"AllZeroValuesAreJudgedWithoutArithmeticOnThem",
      {{"p", "0"}, {"a", "0"}, {"b", "0"}, {"n", "0"}, {"h", "0"}, {"Gx", "0"}, {"Gy", "0"}},
      1,
-     {{"p is a prime", "fail"}, {"n is a prime", "fail"}, {"a and b", "fail"},
-      {"Gx and Gy", "fail"}, {"n*G", "not run"}, {"no small embedding", "not run"}}},
+     {{"p is a prime", "fail"},
+      {"n is a prime", "fail"},
+      {"a and b", "fail"},
+      {"Gx and Gy", "fail"},
+      {"n*G", "not run"},
+      {"no small embedding", "not run"}}},
 };
 
-void PrintTo(const TCheckCase& test, std::ostream* out) { *out << test.Name; }
+void PrintTo(const TCheckCase& test, std::ostream* out) {
+  *out << test.Name;
+}
 
 class CheckCommand : public CliTest, public ::testing::WithParamInterface<TCheckCase> {};
 
@@ -184,8 +211,7 @@ TEST_F(CheckText, PrintsOneVerdictLinePerCheckAndASummary) {
                          "n divides p^2 - 1 (embedding degree 2)\n"),
             std::string::npos)
       << run.Out;
-  EXPECT_NE(run.Out.find("The parameters fail: 1 check(s) failed, 0 not run.\n"),
-            std::string::npos)
+  EXPECT_NE(run.Out.find("The parameters fail: 1 check(s) failed, 0 not run.\n"), std::string::npos)
       << run.Out;
 }
 

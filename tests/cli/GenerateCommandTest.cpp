@@ -95,7 +95,7 @@ TEST_F(GenerateCommand, WithoutOptionsMakesAWindowSizedSetInTheWindowsLabels) {
   TCliRun run;
   Run({"generate"}, run);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  const std::vector<std::string> labels = {"P", "a", "b", "n", "h", "D",
+  const std::vector<std::string> labels = {"P",  "a",  "b", "n",  "h", "D",
                                            "Gx", "Gy", "X", "Rx", "Ry"};
   for (const std::string& label : labels) {
     EXPECT_NE(LabelledValue(run.Out, label), "") << label << " missing in\n" << run.Out;
@@ -127,8 +127,8 @@ TEST_F(GenerateCommand, OrderBitsRaiseTheMinimumSizeOfN) {
 
 TEST_F(GenerateCommand, CountWithStartGivesDistinctReproducibleCurvesOnePerLine) {
   TCliRun run, again;
-  const std::vector<std::string> args = {"generate", "--start", kStart86, "--count", "3",
-                                         "--format", "json", "--private-key", "5"};
+  const std::vector<std::string> args = {"generate", "--start", kStart86,        "--count", "3",
+                                         "--format", "json",    "--private-key", "5"};
   Run(args, run);
   Run(args, again);
   ASSERT_EQ(run.Status, 0) << run.Err;

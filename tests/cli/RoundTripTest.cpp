@@ -25,14 +25,15 @@ const TRoundTripCase kRoundTripCases[] = {
     {"Bits256", "57896044618658097711785492504343953926634992332820282019728792003956564819968"},
 };
 
-void PrintTo(const TRoundTripCase& test, std::ostream* out) { *out << test.Name; }
+void PrintTo(const TRoundTripCase& test, std::ostream* out) {
+  *out << test.Name;
+}
 
 class RoundTrip : public CliTest, public ::testing::WithParamInterface<TRoundTripCase> {};
 
 TEST_P(RoundTrip, GeneratedSetChecksSignsAndVerifies) {
   TCliRun run;
-  Run({"generate", "--start", GetParam().Start, "--format", "json", "--output", "key.json"},
-      run);
+  Run({"generate", "--start", GetParam().Start, "--format", "json", "--output", "key.json"}, run);
   ASSERT_EQ(run.Status, 0) << run.Err;
 
   Run({"check", "--params", "key.json"}, run);
@@ -116,8 +117,8 @@ TEST_F(SignedSet, TamperedSignatureOrMessageIsNotValid) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     TCliRun run;
-    Run({"verify", "--params", "key.json", "--message", cases[i].Message, "--r", cases[i].R,
-         "--s", cases[i].S},
+    Run({"verify", "--params", "key.json", "--message", cases[i].Message, "--r", cases[i].R, "--s",
+         cases[i].S},
         run);
     EXPECT_EQ(run.Status, cases[i].Valid ? 0 : 1) << "case " << i << ": " << run.Err;
     EXPECT_EQ(run.Out, cases[i].Valid ? kValid : kNotValid) << "case " << i;
@@ -128,8 +129,7 @@ TEST_F(SignedSet, TamperedSignatureOrMessageIsNotValid) {
 TEST_F(SignedSet, TamperedBasePointIsRefusedByVerifyAndFailsTheCheck) {
   WriteTampered("Gx", PlusOne(set_["Gx"]));
   TCliRun run;
-  Run({"verify", "--params", "tampered.json", "--message", message_, "--r", r_, "--s", s_},
-      run);
+  Run({"verify", "--params", "tampered.json", "--message", message_, "--r", r_, "--s", s_}, run);
   EXPECT_EQ(run.Status, 2);
   EXPECT_NE(run.Err.find("G does not satisfy"), std::string::npos) << run.Err;
   EXPECT_EQ(run.Out, "");
@@ -148,8 +148,8 @@ TEST_F(SignedSet, TamperedPrivateKeyFailsTheCheckAndItsSignatureDoesNotVerify) {
 
   Run({"sign", "--params", "tampered.json", "--message", message_}, run);
   ASSERT_EQ(run.Status, 0) << run.Err;
-  Run({"verify", "--params", "key.json", "--message", message_, "--r",
-       LabelledValue(run.Out, "r"), "--s", LabelledValue(run.Out, "s")},
+  Run({"verify", "--params", "key.json", "--message", message_, "--r", LabelledValue(run.Out, "r"),
+       "--s", LabelledValue(run.Out, "s")},
       run);
   EXPECT_EQ(run.Status, 1);
 }

@@ -421,5 +421,16 @@ TEST(BigSubInPlace, SubtractsMagnitudesAndKeepsTheSignOfA) {
   EXPECT_EQ(self.Limbs, (std::vector<uint32_t>{1, 0}));
 }
 
+TEST(BigSubInPlace, LargerSubtrahendLeavesANormalRecordWithoutReadingPastIt) {
+  for (const BinaryCase& c : std::vector<BinaryCase>{
+           {"3", "5", ""}, {"-3", "4611686018427387904", ""}, {"0", "-1", ""}}) {
+    TBigInt a = N(c.a);
+    const uint8_t sign = a.Sign;
+    BigSubInPlace(a, N(c.b));
+    EXPECT_TRUE(BigIsNormalForm(a)) << c.a << " -= " << c.b;
+    EXPECT_EQ(a.Sign, sign);
+  }
+}
+
 }  // namespace
 }  // namespace velmorax

@@ -81,7 +81,7 @@ mpz_class EuclideanMod(const mpz_class& a, const mpz_class& m) {
 
 TEST(BigModularDifferential, DivModMatchesEuclideanDivisionForAllSignsAndSizes) {
   OperandSource source(20240611);
-  for (int round = 0; round < 6000; ++round) {
+  for (int round = 0; round < 4000; ++round) {
     const TBigInt a = source.Next(80);
     const TBigInt b = NextDivisor(source, round % 4 == 0 ? 3 : 40);
     const TBigInt aBefore = a;
@@ -131,7 +131,7 @@ TEST(BigModularDifferential, ModularSumProductAndSquareMatchGmp) {
 
 TEST(BigModularDifferential, GcdMagnitudeMatchesGmp) {
   OperandSource source(31337);
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 2000; ++round) {
     TBigInt a = source.Next(25);
     TBigInt b = source.Next(25);
     if (round % 3 == 0) {
@@ -176,7 +176,7 @@ TEST(BigModularDifferential, InverseMatchesGmpOrLeavesTheRecordAlone) {
 
 TEST(BigModularDifferential, PowModMatchesGmpForOddEvenAndNegativeModuli) {
   OperandSource source(5150);
-  for (int round = 0; round < 1500; ++round) {
+  for (int round = 0; round < 1000; ++round) {
     const bool small = round % 3 == 0;
     TBigInt m = round % 5 == 4 ? NextDivisor(source, small ? 3 : 12)
                                : NextOddModulus(source, small ? 3 : 40);

@@ -90,12 +90,13 @@ TEST(ScreenOrder, StripsEveryPrimeBelowTenThousandIntoTheCofactor) {
   } cases[] = {
       {"no small factor", q61, 60, true, 1},
       {"power of two", 32 * q61, 60, true, 32},
-      {"repeated table primes", 9 * 9973 * 9973 * q61, 61, true, 9 * 9973 * 9973},
+      {"repeated table primes", 9 * mpz_class(9973 * 9973) * q61, 61, true,
+       9 * mpz_class(9973 * 9973)},
       {"first prime above the table stays", 10007 * q61, 1, false, 0},
       {"rest of 59 bits", 9973 * p59, 60, false, 0},
       {"rest of exactly 60 bits", 9973 * p60, 60, true, 9973},
       {"minimum above the rest", q61, 62, false, 0},
-      {"smooth order leaves 1", 1024 * 243 * 9973, 0, false, 0},
+      {"smooth order leaves 1", mpz_class(1024 * 243) * 9973, 0, false, 0},
       {"smooth order, negative minimum", 6, -5, false, 0},
       {"zero", 0, 1, false, 0},
       {"composite rest", q61 * q61, 60, false, 0},
@@ -172,8 +173,7 @@ uint64_t ExpectedBaseX(uint64_t p, uint64_t a, uint64_t b, uint64_t h) {
   for (uint64_t x = 2;; ++x) {
     const uint64_t f = (x * x % p * x + a * x + b) % p;
     if (testing::Legendre(f, p) != 1) continue;
-    uint64_t y = 1;
-    while (y * y % p != f) ++y;
+    const uint64_t y = testing::SmallSqrt(f, p);
     const SmallPoint G = testing::SmallMultiply({x, y, false}, h, p, a);
     if (!G.infinity) return G.x;
   }
@@ -198,8 +198,12 @@ void ExpectCurveOfOrder(uint64_t p, uint8_t D, const TBigInt& a, const TBigInt& 
   testing::CmTwist(p, D, c, expectedA, expectedB);
   EXPECT_EQ(ToU64(a), expectedA);
   EXPECT_EQ(ToU64(b), expectedB);
-  if (D == 1) EXPECT_EQ(ToU64(b), 0u);
-  if (D == 3) EXPECT_EQ(ToU64(a), 0u);
+  if (D == 1) {
+    EXPECT_EQ(ToU64(b), 0u);
+  }
+  if (D == 3) {
+    EXPECT_EQ(ToU64(a), 0u);
+  }
 
   ASSERT_FALSE(G.Infinity);
   const SmallPoint g{ToU64(G.X), ToU64(G.Y), false};
@@ -431,23 +435,24 @@ TEST(GenerateCmCurve, StartTooSmallForTheMinimumEndsWithALongEnoughOrder) {
   EXPECT_GE(curve.p + 1, bound);
 
   // Starts below 1 count as 0; with any of them the raised start is the same.
-  const LargeCurve reference = Generate(1, 30);
-  ExpectVerifiedCurve(reference, 1, 30);
+  const LargeCurve reference = Generate(1, 24);
+  ExpectVerifiedCurve(reference, 1, 24);
   for (const TBigInt& start : {FromMpz(0), FromMpz(0, true), FromMpz(-12345), TBigInt{}}) {
     TBigInt p = start, a, b, h, n;
     TECPoint G;
-    GenerateCmCurve(p, a, b, h, n, 30, G);
+    GenerateCmCurve(p, a, b, h, n, 24, G);
     EXPECT_EQ(ToMpz(p), reference.p);
     EXPECT_EQ(ToMpz(n), reference.n);
   }
 }
 
-TEST(GenerateCmCurve, TinyOrNonPositiveMinimumsStillGiveAPrimeOrder) {
+// n is free of the primes below 10000, so it has at least 14 bits whatever the minimum.
+TEST(GenerateCmCurve, TinyOrNonPositiveMinimumsActLikeFourteenBits) {
+  const LargeCurve reference = Generate(1, 14);
+  ExpectVerifiedCurve(reference, 1, 14);
   for (int32_t minBits : {-100, 0, 1, 2, 3}) {
     SCOPED_TRACE(minBits);
-    const LargeCurve curve = Generate(1, minBits);
-    ExpectVerifiedCurve(curve, 1, 14);  // n is free of primes below 10000: >= 10007
-    EXPECT_EQ(curve.p, 10007);
+    EXPECT_TRUE(SameCurve(Generate(1, minBits), reference));
   }
 }
 

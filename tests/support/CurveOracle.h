@@ -32,6 +32,34 @@ inline int Legendre(uint64_t v, uint64_t p) {
   return e == 0 ? 0 : (e == 1 ? 1 : -1);
 }
 
+// A square root of the nonzero square v modulo the odd prime p (Tonelli-Shanks).
+inline uint64_t SmallSqrt(uint64_t v, uint64_t p) {
+  v %= p;
+  uint64_t q = p - 1;
+  uint64_t s = 0;
+  while (q % 2 == 0) {
+    q /= 2;
+    ++s;
+  }
+  uint64_t z = 2;
+  while (Legendre(z, p) != -1) ++z;
+  uint64_t m = s;
+  uint64_t c = ModPow(z, q, p);
+  uint64_t t = ModPow(v, q, p);
+  uint64_t r = ModPow(v, (q + 1) / 2, p);
+  while (t != 1) {
+    uint64_t i = 0;
+    for (uint64_t t2 = t; t2 != 1; t2 = t2 * t2 % p) ++i;
+    uint64_t b = c;
+    for (uint64_t j = 0; j + i + 1 < m; ++j) b = b * b % p;
+    m = i;
+    c = b * b % p;
+    t = t * c % p;
+    r = r * b % p;
+  }
+  return r;
+}
+
 inline bool IsSmallPrime(uint64_t n) {
   if (n < 2) return false;
   for (uint64_t d = 2; d * d <= n; ++d) {
