@@ -29,12 +29,16 @@ const char* const kParamsHelp =
 
 void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*& text,
                        CLI::Option*& file) {
-  text = command.add_option("--message", message.Text,
-                            "The message, as UTF-8 text (signed as the window signs the same "
-                            "characters)");
-  file = command.add_option("--message-file", message.File,
-                            "Read the message from FILE ('-' for standard input), UTF-8; every "
-                            "byte counts, a final line break included");
+  text = command
+             .add_option("--message", message.Text,
+                         "The message, as UTF-8 text (signed as the window signs the same "
+                         "characters)")
+             ->type_name("TEXT");
+  file = command
+             .add_option("--message-file", message.File,
+                         "Read the message from FILE ('-' for standard input), UTF-8; every "
+                         "byte counts, a final line break included")
+             ->type_name("FILE");
   text->excludes(file);
 }
 
@@ -46,36 +50,52 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
       "Generate domain parameters and a key pair by complex multiplication. Without options it "
       "does what the window's \"Gen Params\" does: a start of 62 to 86 bits drawn as the window "
       "draws it, n of at least 60 bits, a random private key X.");
-  fieldBits = command->add_option("--field-bits", options.FieldBits,
-                                  "Size of the field prime: a random start of exactly B bits (" +
-                                      std::to_string(kMinFieldBits) + " to " +
-                                      std::to_string(kMaxFieldBits) +
-                                      ") from the system's cryptographic source");
-  start = command->add_option(
-      "--start", options.Start,
-      "Exact start value of the prime search (" + std::to_string(kMinFieldBits) + " to " +
-          std::to_string(kMaxFieldBits) + " bits): the same start gives the same curve");
-  orderBits = command->add_option(
-      "--order-bits", options.OrderBits,
-      "Minimum size of n in bits: " + std::to_string(kMinOrderBits) +
-          " to (start bits - 1), default start bits - 16; without --field-bits/--start " +
-          std::to_string(kMinOrderBits) + " to " + std::to_string(kWindowMaxOrderBits) +
-          ", default " + std::to_string(kWindowOrderBits));
-  privateKey = command->add_option("--private-key", options.PrivateKey,
-                                   "Private key X (at least 1, not a multiple of n); default: "
-                                   "random in 1 .. n-1 from the system's cryptographic source");
-  command->add_option("--count", options.Count,
-                      "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
-                          " (default 1). With --start, each further set starts above the "
-                          "previous prime, so a run is reproducible");
-  command->add_option("--format", options.Format,
-                      "text (default): one \"label : value\" line per number, a blank line "
-                      "between sets; json: one JSON object per line (JSON Lines) with the keys "
-                      "p a b n h D Gx Gy X Rx Ry, numbers as decimal strings");
-  output = command->add_option("--output", options.Output,
-                               "Write to FILE instead of standard output; the file appears "
-                               "complete or not at all, readable by its owner only (it holds "
-                               "the private key)");
+  fieldBits =
+      command
+          ->add_option("--field-bits", options.FieldBits,
+                       "Size of the field prime: a random start of exactly B bits (" +
+                           std::to_string(kMinFieldBits) + " to " + std::to_string(kMaxFieldBits) +
+                           ") from the system's cryptographic source")
+          ->type_name("B");
+  start =
+      command
+          ->add_option("--start", options.Start,
+                       "Exact start value of the prime search (" + std::to_string(kMinFieldBits) +
+                           " to " + std::to_string(kMaxFieldBits) +
+                           " bits): the same start gives the same curve")
+          ->type_name("DECIMAL");
+  orderBits =
+      command
+          ->add_option(
+              "--order-bits", options.OrderBits,
+              "Minimum size of n in bits: " + std::to_string(kMinOrderBits) +
+                  " to (start bits - 1), default start bits - 16; without --field-bits/--start " +
+                  std::to_string(kMinOrderBits) + " to " + std::to_string(kWindowMaxOrderBits) +
+                  ", default " + std::to_string(kWindowOrderBits))
+          ->type_name("M");
+  privateKey = command
+                   ->add_option("--private-key", options.PrivateKey,
+                                "Private key X (at least 1, not a multiple of n); default: "
+                                "random in 1 .. n-1 from the system's cryptographic source")
+                   ->type_name("DECIMAL");
+  command
+      ->add_option("--count", options.Count,
+                   "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
+                       " (default 1). With --start, each further set starts above the "
+                       "previous prime, so a run is reproducible")
+      ->type_name("K");
+  command
+      ->add_option("--format", options.Format,
+                   "text (default): one \"label : value\" line per number, a blank line "
+                   "between sets; json: one JSON object per line (JSON Lines) with the keys "
+                   "p a b n h D Gx Gy X Rx Ry, numbers as decimal strings")
+      ->type_name("text|json");
+  output = command
+               ->add_option("--output", options.Output,
+                            "Write to FILE instead of standard output; the file appears "
+                            "complete or not at all, readable by its owner only (it holds "
+                            "the private key)")
+               ->type_name("FILE");
   fieldBits->excludes(start);
   command->footer(
       std::string("Examples:\n"
@@ -97,13 +117,18 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
   command
       ->add_option("--params", options.Params,
                    std::string(kParamsHelp) + "; sign needs p a b n Gx Gy X")
+      ->type_name("FILE")
       ->required();
   AddMessageOptions(*command, options.Message, text, file);
-  command->add_option("--format", options.Format,
-                      "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
-                      "\"s\": ...} with decimal strings");
-  output = command->add_option("--output", options.Output,
-                               "Write the signature to FILE instead of standard output");
+  command
+      ->add_option("--format", options.Format,
+                   "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
+                   "\"s\": ...} with decimal strings")
+      ->type_name("text|json");
+  output = command
+               ->add_option("--output", options.Output,
+                            "Write the signature to FILE instead of standard output")
+               ->type_name("FILE");
   command->footer(std::string("Example:\n"
                               "  velmorax-cli sign --params key.json --message 'Hello'\n\n") +
                   kNumbersNote + "\n" + kExitNote);
@@ -120,12 +145,19 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
   command
       ->add_option("--params", options.Params,
                    std::string(kParamsHelp) + "; verify needs p a b n Gx Gy Rx Ry")
+      ->type_name("FILE")
       ->required();
   AddMessageOptions(*command, options.Message, text, file);
-  command->add_option("--r", options.R, "First half of the signature (decimal)")->required();
-  command->add_option("--s", options.S, "Second half of the signature (decimal)")->required();
-  command->add_option("--format", options.Format,
-                      "text (default): the answer line; json: {\"valid\": ..., \"answer\": ...}");
+  command->add_option("--r", options.R, "First half of the signature (decimal)")
+      ->type_name("R")
+      ->required();
+  command->add_option("--s", options.S, "Second half of the signature (decimal)")
+      ->type_name("S")
+      ->required();
+  command
+      ->add_option("--format", options.Format,
+                   "text (default): the answer line; json: {\"valid\": ..., \"answer\": ...}")
+      ->type_name("text|json");
   command->footer(
       std::string("Example:\n"
                   "  velmorax-cli verify --params key.json --message 'Hello' --r 123 --s 456\n\n") +
@@ -145,10 +177,13 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
                    std::string(kParamsHelp) +
                        "; check needs p a b n h Gx Gy, and uses X, "
                        "Rx, Ry when present")
+      ->type_name("FILE")
       ->required();
-  command->add_option("--format", options.Format,
-                      "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
-                      "[{\"check\", \"verdict\", \"detail\"}, ...]}");
+  command
+      ->add_option("--format", options.Format,
+                   "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
+                   "[{\"check\", \"verdict\", \"detail\"}, ...]}")
+      ->type_name("text|json");
   command->footer(std::string("Example:\n  velmorax-cli check --params key.json\n\n") +
                   kNumbersNote +
                   "\nExit status: 0 every check passed, 1 a check failed or "

@@ -168,6 +168,34 @@ TEST(MontgomeryReduce, OversizedOrNegativeTIsReducedByItsMagnitude) {
   }
 }
 
+// Parameters that belong to no odd modulus (a zero or even m, k = 0, a stray mask) must
+// still give a record in normal form, never a fault.
+TEST(MontgomeryReduce, MismatchedParametersStillGiveANormalFormValue) {
+  const TBigInt t = FromDecimal("-123456789012345678901234567890123");
+  const TBigInt m = FromDecimal("4611686018427387904");
+  const TBigInt mPrime = FromDecimal("987654321987654321");
+  const struct {
+    const TBigInt& modulus;
+    uint32_t k;
+    uint32_t mask;
+  } cases[] = {{m, 2, 0x1},
+               {m, 0, 0xFF},
+               {m, 9, 0xFFFFFFFF},
+               {FromMpz(0), 2, 0xFF},
+               {FromMpz(0, true), 1, 0x7FFFFFFF},
+               {m, 1, 0}};
+  for (const auto& c : cases) {
+    TBigInt r;
+    MontgomeryReduce(t, c.modulus, mPrime, r, c.k, c.mask);
+    EXPECT_TRUE(BigIsNormalForm(r)) << "k=" << c.k << " mask=" << c.mask;
+  }
+  TBigInt r;
+  MontgomeryReduce(t, m, mPrime, r, 0, 0xFF);
+  ExpectSameRecord(FromDecimal("0"), r);
+  BigMulTruncated(t, mPrime, r, 0, 0xFF);
+  ExpectSameRecord(FromMpz(0, true), r);
+}
+
 TEST(BigPowMod, EdgeCasesOfBaseExponentAndModulus) {
   const struct {
     const char* base;

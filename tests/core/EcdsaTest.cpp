@@ -220,14 +220,14 @@ TEST_F(EcdsaOnTinyCurve, VerificationRejectsDegenerateOrders) {
 // Curves from the CM search
 // ---------------------------------------------------------------------------------------
 
-struct CurveSpec {
+struct CurveRecipe {
   const char* name;
   const char* start;  // decimal start value of the prime search
   int32_t minOrderBits;
   int rounds;  // signatures per test, fewer for the slow large curve
 };
 
-const CurveSpec kCmCurves[] = {
+const CurveRecipe kCmCurves[] = {
     {"p62", "3545235842969777206", 60, 12},         // "13579246" read as base-256 digits
     {"p78", "237136441707459765613112", 78, 12},    // "2718281828"
     {"p86", "54634020616524751915267634", 80, 12},  // "-1414213562"
@@ -244,23 +244,23 @@ struct TestCurve {
 
 // Each curve is searched once per test run and checked with GMP before any test uses it:
 // G lies on the curve and has the prime order n.
-const TestCurve& CurveFor(const CurveSpec& spec) {
+const TestCurve& CurveFor(const CurveRecipe& recipe) {
   static std::map<std::string, TestCurve> curves;
-  auto found = curves.find(spec.name);
+  auto found = curves.find(recipe.name);
   if (found != curves.end()) return found->second;
   TestCurve c;
-  c.p = vt::FromDecimal(spec.start);
-  GenerateCmCurve(c.p, c.a, c.b, c.h, c.n, spec.minOrderBits, c.G);
+  c.p = vt::FromDecimal(recipe.start);
+  GenerateCmCurve(c.p, c.a, c.b, c.h, c.n, recipe.minOrderBits, c.G);
   c.P = ToMpz(c.p), c.A = ToMpz(c.a), c.B = ToMpz(c.b), c.N = ToMpz(c.n);
   c.gmpG = vt::ToGmpPoint(c.G);
   EXPECT_TRUE(vt::GmpOnCurve(c.gmpG, c.P, c.A, c.B));
   EXPECT_TRUE(vt::GmpMultiply(c.gmpG, c.N, c.P, c.A).infinity);
   EXPECT_NE(mpz_probab_prime_p(c.N.get_mpz_t(), 30), 0);
-  EXPECT_GE(mpz_sizeinbase(c.N.get_mpz_t(), 2), static_cast<size_t>(spec.minOrderBits));
-  return curves.emplace(spec.name, std::move(c)).first->second;
+  EXPECT_GE(mpz_sizeinbase(c.N.get_mpz_t(), 2), static_cast<size_t>(recipe.minOrderBits));
+  return curves.emplace(recipe.name, std::move(c)).first->second;
 }
 
-class EcdsaOnCmCurve : public ::testing::TestWithParam<CurveSpec> {
+class EcdsaOnCmCurve : public ::testing::TestWithParam<CurveRecipe> {
  protected:
   void SetUp() override { random_.seed(0xEC05A); }
 
