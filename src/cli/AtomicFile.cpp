@@ -48,8 +48,11 @@ void WriteFileAtomically(const std::string& option, const std::string& path,
   // one file system.
   const std::filesystem::path directory =
       target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  const std::string pattern =
-      (directory / ("." + target.filename().string() + ".tmp-XXXXXX")).string();
+  // Appended piece by piece: GCC 12 at -O3 misreads "." + name + "..." as an overlapping copy.
+  std::string temporaryName = ".";
+  temporaryName += target.filename().string();
+  temporaryName += ".tmp-XXXXXX";
+  const std::string pattern = (directory / temporaryName).string();
   std::vector<char> temporary(pattern.begin(), pattern.end());
   temporary.push_back('\0');
 

@@ -17,8 +17,9 @@ namespace {
 const char* const kProgram = "velmorax-cli";
 
 const std::string kNumbersNote =
-    "Numbers are decimal integers (digits only; no sign, spaces or '+'); a value of more than " +
-    std::to_string(kMaxDecimalDigits) + " digits is refused.";
+    "Numbers are decimal integers: digits only, no spaces or '+' (only --r and --s may start "
+    "with '-'); a value of more than " +
+    std::to_string(kMaxDecimalDigits) + " digits is refused before it is read.";
 
 const char* const kExitNote =
     "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input.";

@@ -20,7 +20,7 @@ void BigShiftRight1(TBigInt& a) {
   digits[n] >>= 1;
   // Only the top digit can have become zero.
   if (n > 1 && digits[n] == 0) {
-    a.Limbs.pop_back();
+    a.Limbs.resize(n);
     a.Limbs[0] = n - 1;
   }
   VELMORAX_CHECK_NORMAL(a);

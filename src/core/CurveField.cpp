@@ -2,7 +2,10 @@
 // scanning), with conversions to and from the base-2^31 integer records.
 #include "CurveField.h"
 
+#include <array>
+#include <bit>
 #include <string>
+#include <utility>
 
 #include "BigIntChecks.h"
 #include "velmorax/BigInt.h"
@@ -86,6 +89,82 @@ uint32_t AddWords(uint32_t* x, const uint32_t* y, uint32_t count) {
   return static_cast<uint32_t>(carry);
 }
 
+// Kernels for a fixed word count N, so that the compiler can unroll the loops of the usual
+// field sizes; every output may alias an input (the result is formed in a local first).
+template <uint32_t N>
+void AddKernel(const uint32_t* x, const uint32_t* y, const uint32_t* m, uint32_t* r) {
+  uint32_t sum[N];
+  uint64_t carry = 0;
+  for (uint32_t i = 0; i < N; ++i) {
+    const uint64_t s = static_cast<uint64_t>(x[i]) + y[i] + carry;
+    sum[i] = static_cast<uint32_t>(s);
+    carry = s >> 32;
+  }
+  if (carry != 0 || NotBelow(sum, m, N)) SubtractWords(sum, m, N);
+  for (uint32_t i = 0; i < N; ++i) r[i] = sum[i];
+}
+
+template <uint32_t N>
+void SubtractKernel(const uint32_t* x, const uint32_t* y, const uint32_t* m, uint32_t* r) {
+  uint32_t difference[N];
+  uint64_t borrow = 0;
+  for (uint32_t i = 0; i < N; ++i) {
+    const uint64_t d = static_cast<uint64_t>(x[i]) - y[i] - borrow;
+    difference[i] = static_cast<uint32_t>(d);
+    borrow = (d >> 32) & 1u;
+  }
+  if (borrow != 0) AddWords(difference, m, N);
+  for (uint32_t i = 0; i < N; ++i) r[i] = difference[i];
+}
+
+// x * y * 2^(-32N) mod m, coarsely integrated operand scanning.
+template <uint32_t N>
+void MultiplyKernel(const uint32_t* x, const uint32_t* y, const uint32_t* m, uint32_t negInverse,
+                    uint32_t* r) {
+  uint32_t t[N + 2];
+  for (uint32_t i = 0; i < N + 2; ++i) t[i] = 0;
+  for (uint32_t i = 0; i < N; ++i) {
+    uint64_t carry = 0;
+    const uint64_t yi = y[i];
+    for (uint32_t j = 0; j < N; ++j) {
+      const uint64_t s = t[j] + x[j] * yi + carry;
+      t[j] = static_cast<uint32_t>(s);
+      carry = s >> 32;
+    }
+    uint64_t s = static_cast<uint64_t>(t[N]) + carry;
+    t[N] = static_cast<uint32_t>(s);
+    t[N + 1] = static_cast<uint32_t>(s >> 32);
+
+    const uint64_t q = static_cast<uint32_t>(t[0] * negInverse);
+    carry = (t[0] + q * m[0]) >> 32;
+    for (uint32_t j = 1; j < N; ++j) {
+      s = t[j] + q * m[j] + carry;
+      t[j - 1] = static_cast<uint32_t>(s);
+      carry = s >> 32;
+    }
+    s = static_cast<uint64_t>(t[N]) + carry;
+    t[N - 1] = static_cast<uint32_t>(s);
+    t[N] = t[N + 1] + static_cast<uint32_t>(s >> 32);
+  }
+  // t < 2m here, so one subtraction brings it into [0, m).
+  if (t[N] != 0 || NotBelow(t, m, N)) SubtractWords(t, m, N);
+  for (uint32_t i = 0; i < N; ++i) r[i] = t[i];
+}
+
+struct TKernels {
+  PrimeField::AddFunction Add;
+  PrimeField::AddFunction Subtract;
+  PrimeField::MultiplyFunction Multiply;
+};
+
+template <uint32_t... N>
+constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<uint32_t, N...>) {
+  return {TKernels{&AddKernel<N + 1>, &SubtractKernel<N + 1>, &MultiplyKernel<N + 1>}...};
+}
+
+// Entry i serves fields of i + 1 words.
+constexpr auto kKernels = KernelTable(std::make_integer_sequence<uint32_t, kMaxFieldWords>());
+
 // The binary text of 2^exponent.
 std::string PowerOfTwoText(uint32_t exponent) {
   std::string text(exponent + 1, '0');
@@ -101,9 +180,12 @@ bool PrimeField::Initialise(const TBigInt& p, const TBigInt& a) {
   BigCopy(p, modulus_);
   modulus_.Sign = 1;
   const uint32_t bits =
-      (p.Limbs[0] - 1) * 31 + (32 - static_cast<uint32_t>(__builtin_clz(p.Limbs[p.Limbs[0]])));
+      (p.Limbs[0] - 1) * 31 + static_cast<uint32_t>(std::bit_width(p.Limbs[p.Limbs[0]]));
   words_ = (bits + 31) / 32;
   if (words_ > kMaxFieldWords) return false;
+  add_ = kKernels[words_ - 1].Add;
+  subtract_ = kKernels[words_ - 1].Subtract;
+  multiply_ = kKernels[words_ - 1].Multiply;
   if (!ToWords(p, words_, p_)) return false;
 
   uint32_t inverse = p_.Words[0];  // Newton's iteration doubles the correct low bits
@@ -145,58 +227,15 @@ void PrimeField::ToInteger(const FieldElement& r, TBigInt& v) const {
 }
 
 void PrimeField::Add(const FieldElement& x, const FieldElement& y, FieldElement& r) const {
-  const uint32_t n = words_;
-  FieldElement sum = x;
-  const uint32_t carry = AddWords(sum.Words.data(), y.Words.data(), n);
-  if (carry != 0 || NotBelow(sum.Words.data(), p_.Words.data(), n)) {
-    SubtractWords(sum.Words.data(), p_.Words.data(), n);
-  }
-  r = sum;
+  add_(x.Words.data(), y.Words.data(), p_.Words.data(), r.Words.data());
 }
 
 void PrimeField::Subtract(const FieldElement& x, const FieldElement& y, FieldElement& r) const {
-  const uint32_t n = words_;
-  FieldElement difference = x;
-  if (SubtractWords(difference.Words.data(), y.Words.data(), n) != 0) {
-    AddWords(difference.Words.data(), p_.Words.data(), n);
-  }
-  r = difference;
+  subtract_(x.Words.data(), y.Words.data(), p_.Words.data(), r.Words.data());
 }
 
 void PrimeField::Multiply(const FieldElement& x, const FieldElement& y, FieldElement& r) const {
-  const uint32_t n = words_;
-  const uint32_t* a = x.Words.data();
-  const uint32_t* b = y.Words.data();
-  const uint32_t* m = p_.Words.data();
-  uint32_t t[kMaxFieldWords + 2] = {};
-  for (uint32_t i = 0; i < n; ++i) {
-    uint64_t carry = 0;
-    const uint64_t bi = b[i];
-    for (uint32_t j = 0; j < n; ++j) {
-      const uint64_t s = t[j] + a[j] * bi + carry;
-      t[j] = static_cast<uint32_t>(s);
-      carry = s >> 32;
-    }
-    uint64_t s = static_cast<uint64_t>(t[n]) + carry;
-    t[n] = static_cast<uint32_t>(s);
-    t[n + 1] = static_cast<uint32_t>(s >> 32);
-
-    const uint64_t q = static_cast<uint32_t>(t[0] * negInverse_);
-    carry = (t[0] + q * m[0]) >> 32;
-    for (uint32_t j = 1; j < n; ++j) {
-      s = t[j] + q * m[j] + carry;
-      t[j - 1] = static_cast<uint32_t>(s);
-      carry = s >> 32;
-    }
-    s = static_cast<uint64_t>(t[n]) + carry;
-    t[n - 1] = static_cast<uint32_t>(s);
-    t[n] = t[n + 1] + static_cast<uint32_t>(s >> 32);
-  }
-  // t < 2p here, so one subtraction brings it into [0, p).
-  if (t[n] != 0 || NotBelow(t, m, n)) SubtractWords(t, m, n);
-  FieldElement result;
-  for (uint32_t i = 0; i < n; ++i) result.Words[i] = t[i];
-  r = result;
+  multiply_(x.Words.data(), y.Words.data(), p_.Words.data(), negInverse_, r.Words.data());
 }
 
 bool PrimeField::Invert(const FieldElement& x, FieldElement& r) const {

@@ -37,6 +37,10 @@ class PrimeField {
   bool Invert(const FieldElement& x, FieldElement& r) const;
 
   bool IsZero(const FieldElement& x) const;
+
+  using AddFunction = void (*)(const uint32_t*, const uint32_t*, const uint32_t*, uint32_t*);
+  using MultiplyFunction = void (*)(const uint32_t*, const uint32_t*, const uint32_t*, uint32_t,
+                                    uint32_t*);
   const FieldElement& One() const { return one_; }
   const FieldElement& A() const { return a_; }
 
@@ -45,6 +49,9 @@ class PrimeField {
   uint32_t words_ = 0;
   uint32_t negInverse_ = 0;  // -p^-1 mod 2^32
   FieldElement p_, one_, rSquared_, a_;
+  AddFunction add_ = nullptr;
+  AddFunction subtract_ = nullptr;
+  MultiplyFunction multiply_ = nullptr;
 };
 
 }  // namespace velmorax::curve

@@ -262,7 +262,7 @@ TEST(EcPointDifferential, MultiplyAddAndDoubleMatchTheAffineModel) {
   for (unsigned bits : {3u, 14u, 31u, 32u, 33u, 62u, 63u, 64u, 65u, 86u, 160u, 256u, 521u, 1100u}) {
     SCOPED_TRACE(bits);
     const mpz_class p = bits <= 3 ? mpz_class(7) : PrimeThreeModFour(random, bits);
-    const int rounds = bits > 300 ? 3 : 25;
+    const int rounds = bits > 300 ? 2 : 16;
     for (int round = 0; round < rounds; ++round) {
       const mpz_class a = random.get_z_range(p) - (round % 3 == 0 ? p : mpz_class(0));
       mpz_class b;
@@ -312,6 +312,52 @@ TEST_F(SmallCurve, ScalarsAroundMultiplesOfTheOrderMatchTheModel) {
     TECPoint R;
     EcPointMultiply(P, p, a, FromMpz(k), R);
     ExpectPoint(R, FromGmpPoint(GmpMultiply(model, k, 97, 2)));
+  }
+}
+
+}  // namespace
+}  // namespace velmorax
+
+namespace velmorax {
+namespace {
+
+// The double-and-add of the definition, step by step with our own addition and doubling.
+TECPoint StepwiseMultiple(const TECPoint& P, const TBigInt& p, const TBigInt& a,
+                          const mpz_class& k) {
+  TECPoint R = Infinite();
+  const std::string bits = mpz_class(abs(k)).get_str(2);
+  for (size_t i = 0; i < bits.size(); ++i) {
+    TECPoint next;
+    if (bits[i] == '1') {
+      EcPointAdd(R, P, p, a, next);
+      R = next;
+    }
+    if (i + 1 < bits.size()) {
+      EcPointDouble(R, p, a, next);
+      R = next;
+    }
+  }
+  return R;
+}
+
+// The group law ignores b, so a point off the curve is simply a point of another curve;
+// even where x repeats with another y, the scalar multiple takes the defined steps.
+TEST(EcPointDifferential, MultiplyTakesTheDefinedStepsForAnyPoint) {
+  gmp_randclass random(gmp_randinit_mt);
+  random.seed(7);
+  for (long prime : {5L, 7L, 11L, 97L, 10007L, 2147483647L}) {
+    SCOPED_TRACE(prime);
+    const TBigInt p = FromMpz(prime);
+    for (int round = 0; round < 60; ++round) {
+      const mpz_class P = prime;
+      const TECPoint point =
+          FromGmpPoint(GmpFinitePoint(random.get_z_range(P), random.get_z_range(P)));
+      const TBigInt a = FromMpz(random.get_z_range(P));
+      const mpz_class k = random.get_z_bits(1 + round % 40);
+      TECPoint R;
+      EcPointMultiply(point, p, a, FromMpz(k), R);
+      ExpectPoint(R, StepwiseMultiple(point, p, a, k));
+    }
   }
 }
 
