@@ -17,7 +17,7 @@ bool IsDigit(char c) {
 }  // namespace
 
 void QuoteForMessage(const std::string& text, std::string& quoted) {
-  quoted = "\"";
+  quoted.assign(1, '"');
   const size_t shown = text.size() < kMaxQuotedBytes ? text.size() : kMaxQuotedBytes;
   for (size_t i = 0; i < shown; ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);

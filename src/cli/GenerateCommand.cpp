@@ -170,13 +170,17 @@ void GenerateSet(const TGenerateRequest& request, const TBigInt& start, TParamet
 }
 
 void FormatSet(const TParameterSet& set, TOutputFormat format, bool first, std::string& text) {
+  text.clear();
+  std::string body;
   if (format == ofJson) {
-    FormatParameterSetJson(set, text);
-    text += "\n";
-    return;
+    FormatParameterSetJson(set, body);
+    body += "\n";
+  } else {
+    FormatParameterSetText(set, body);
+    // Sets in text form are told apart by a blank line.
+    if (!first) text += "\n";
   }
-  FormatParameterSetText(set, text);
-  if (!first) text.insert(0, "\n");
+  text += body;
 }
 
 }  // namespace

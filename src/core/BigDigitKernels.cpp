@@ -98,6 +98,21 @@ uint32_t ShiftLeftDigits(const uint32_t* in, uint32_t n, uint32_t s, uint32_t* o
   return spill;
 }
 
+// floor(n / d) and rest := n mod d for a normalised d (2^30 <= d < 2^31) and n < 2^62,
+// from reciprocal = floor(2^62 / d). The product n * reciprocal / 2^62 is formed exactly
+// in two 63-bit halves; it undershoots the quotient by at most 2, which the loop repairs.
+uint64_t DivideByTopDigit(uint64_t n, uint64_t d, uint64_t reciprocal, uint64_t& rest) {
+  const uint64_t high = (n >> kBits) * reciprocal;
+  const uint64_t low = (n & kMask) * reciprocal;
+  uint64_t q = (high + (low >> kBits)) >> kBits;
+  rest = n - q * d;
+  while (rest >= d) {
+    rest -= d;
+    ++q;
+  }
+  return q;
+}
+
 }  // namespace
 
 void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* q,
@@ -118,11 +133,13 @@ void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb
   u[na] = ShiftLeftDigits(a, na, shift, u);
 
   const uint64_t vTop = v[nb - 1];
+  // One reciprocal per call replaces a hardware division per quotient digit.
+  const uint64_t vTopReciprocal = (uint64_t{1} << 62) / vTop;
   const uint64_t vNext = v[nb - 2];
   for (uint32_t j = na - nb + 1; j-- > 0;) {
     const uint64_t numerator = (static_cast<uint64_t>(u[j + nb]) << kBits) | u[j + nb - 1];
-    uint64_t qhat = numerator / vTop;
-    uint64_t rhat = numerator % vTop;
+    uint64_t rhat = 0;
+    uint64_t qhat = DivideByTopDigit(numerator, vTop, vTopReciprocal, rhat);
     while (qhat > kMask || qhat * vNext > ((rhat << kBits) | u[j + nb - 2])) {
       --qhat;
       rhat += vTop;

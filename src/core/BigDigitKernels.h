@@ -74,7 +74,7 @@ void StoreDigits(const uint32_t* d, uint32_t n, uint8_t sign, TBigInt& r);
 // p[0 .. na+nb-1] := a * b. p must not overlap a or b.
 void MulDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* p);
 
-// a[0 .. n-1] -= b[0 .. nb-1] for a >= b, nb <= n; returns nothing because no borrow leaves.
+// a[0 .. n-1] -= b[0 .. nb-1] for a >= b and nb <= n, so no borrow leaves digit n-1.
 void SubDigitsInPlace(uint32_t* a, uint32_t n, const uint32_t* b, uint32_t nb);
 
 // a[0 .. n-1] += b[0 .. nb-1], nb <= n; returns the carry out of digit n-1 (0 or 1).
@@ -87,7 +87,8 @@ void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb
                   uint32_t* r);
 
 // r := the Euclidean residue of the signed value (x, negative) modulo the magnitude m
-// (nonzero, nm trimmed), with Sign 1. x must not point into r.
+// (nonzero, nm trimmed), with Sign 1. x and m may be r's own digits: the residue is formed
+// in scratch before r is written.
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r);
 

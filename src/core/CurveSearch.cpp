@@ -47,10 +47,10 @@ TBigInt SquareRootOfPowerOfTwo(uint32_t exponent) {
   }
 }
 
-// The largest start below which no prime can give n of minOrderBits bits: n >= 2^(m-1)
+// The start just below the least prime that could give n of minOrderBits bits: n >= 2^(m-1)
 // needs a group order of at least 2^(m-1), and orders are at most p + 1 + 2*sqrt(p), so
-// p >= 2^(m-1) + 1 - floor(2*sqrt(2^(m-1))). Returns that bound minus one, or false when
-// it is below 1 (m <= 2).
+// p >= P0 = 2^(m-1) + 1 - floor(2*sqrt(2^(m-1))). Returns P0 - 1, or false for m <= 2,
+// where P0 - 1 is below 1.
 bool LeastUsefulStart(int32_t minOrderBits, TBigInt& start) {
   if (minOrderBits <= 2) return false;
   const uint32_t m = static_cast<uint32_t>(minOrderBits);
@@ -58,6 +58,11 @@ bool LeastUsefulStart(int32_t minOrderBits, TBigInt& start) {
   const TBigInt root = SquareRootOfPowerOfTwo(m + 1);  // floor(2*sqrt(2^(m-1)))
   BigSub(bound, root, start);
   return true;
+}
+
+// The entries of the order list in use: two, four for D = 1, six for D = 3.
+int CandidateCount(uint8_t D) {
+  return D == 1 ? 4 : (D == 3 ? 6 : 2);
 }
 
 // True when one of p's candidate orders passes the screen: the part of TryCandidateOrders
@@ -70,8 +75,7 @@ bool HasScreenedOrder(const TBigInt& p, int32_t minOrderBits) {
   if (!found) return false;
   const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
                                  &list.Order4, &list.Order5, &list.Order6};
-  const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < CandidateCount(D); ++i) {
     TBigInt cofactor, order;
     bool passed = false;
     ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
@@ -92,8 +96,7 @@ void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBig
   if (!found) return;
   const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
                                  &list.Order4, &list.Order5, &list.Order6};
-  const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < CandidateCount(D); ++i) {
     TBigInt cofactor, order;
     bool passed = false;
     ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
@@ -130,10 +133,10 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
       BigCompareAbs(candidate, leastStart) == moSmaller) {
     candidate = std::move(leastStart);
   }
-  // The accepted p is the first number above the start that passes trial division and
-  // `rounds` probable-prime rounds and yields a curve. Most primes yield none, so each
-  // number gets one round first, then the cheap order screen, and the full test only
-  // when a curve is in reach; numbers rejected by any of these are rejected by all.
+  // p is the first number above the start that passes trial division and `rounds`
+  // probable-prime rounds and yields a curve. Most primes yield none, so a number gets one
+  // round first, then the order screen, and the full test only when a curve is in reach;
+  // a prime passes every round, so testing in this order changes no result.
   bool ok = false;
   while (!ok) {
     BigNextPrime(candidate, 1);

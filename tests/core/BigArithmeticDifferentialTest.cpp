@@ -179,20 +179,29 @@ TEST(BigDifferential, SquareGivesTheExactPositiveSquare) {
   }
 }
 
-// Long operands take the divide-and-conquer product paths, balanced and unbalanced; digits
-// of all ones stress their carries and borrows.
+// Long operands take the divide-and-conquer product paths, balanced and unbalanced. Digits
+// that are nearly all 2^31 - 1 drive carries through the recombined partial products.
+TBigInt MostlyFullDigits(std::mt19937& engine, uint32_t maxDigits) {
+  const uint32_t n = std::uniform_int_distribution<uint32_t>(1, maxDigits)(engine);
+  TBigInt a;
+  a.Limbs.assign(n + 1, 0x7FFFFFFFu);
+  a.Limbs[0] = n;
+  for (uint32_t i = 1; i <= n; ++i) {
+    if (std::uniform_int_distribution<int>(0, 9)(engine) == 0) {
+      a.Limbs[i] = std::uniform_int_distribution<uint32_t>(1, 0x7FFFFFFFu)(engine);
+    }
+  }
+  a.Sign = std::bernoulli_distribution(0.5)(engine) ? 1 : 0;
+  return a;
+}
+
 TEST(BigDifferential, LongProductsAndSquaresAreExact) {
   OperandSource source(464);
   std::mt19937& engine = source.Engine();
-  for (int k = 0; k < 150; ++k) {
-    TBigInt a = source.Next(300);
-    TBigInt b = source.Next(300);
-    if (k % 5 == 0) {
-      const uint32_t n = std::uniform_int_distribution<uint32_t>(1, 300)(engine);
-      a.Limbs.assign(n + 1, 0x7FFFFFFFu);
-      a.Limbs[0] = n;
-      b = a;
-    }
+  for (int k = 0; k < 200; ++k) {
+    const bool full = k % 2 == 0;
+    const TBigInt a = full ? MostlyFullDigits(engine, 300) : source.Next(300);
+    const TBigInt b = full ? MostlyFullDigits(engine, 300) : source.Next(300);
     TBigInt c;
     BigMul(a, b, c);
     ASSERT_TRUE(Matches(c, ToMpz(a) * ToMpz(b), a.Sign == b.Sign ? 1 : 0))

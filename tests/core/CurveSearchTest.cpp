@@ -241,6 +241,32 @@ TEST(BuildCurveForOrder, EveryCandidateOfEveryDiscriminantGetsItsTwistAndABasePo
   }
 }
 
+// y^2 = x^3 - 35x + 98 over GF(10007) itself has the order asked for: no twist, a = p - 35.
+TEST(BuildCurveForOrder, KeepsTheCmCurveWhenItHasTheOrder) {
+  const testing::ResidueTable residues(10007);
+  const uint64_t order = testing::CountPoints(residues, 10007 - 35, 98);
+  TBigInt a, b;
+  TECPoint G;
+  CmCurveCoefficients(7, a, b);
+  BuildCurveForOrder(FromMpz(10007), FromMpz(1), FromMpz(static_cast<unsigned long>(order)), 7, a,
+                     b, G);
+  EXPECT_EQ(ToMpz(a), 10007 - 35);
+  EXPECT_EQ(ToMpz(b), 98);
+  EXPECT_FALSE(G.Infinity);
+  EXPECT_EQ(ToMpz(G.X), 2);  // the first x tried, f(2) = 36
+}
+
+// An order that belongs to no twist ends the walk over the twist factors in a small field.
+TEST(BuildCurveForOrder, AnOrderOfNoTwistEndsAtInfinityInATinyField) {
+  TBigInt a, b;
+  TECPoint G;
+  CmCurveCoefficients(2, a, b);
+  BuildCurveForOrder(FromMpz(59), FromMpz(1), FromMpz(1000003), 2, a, b, G);
+  EXPECT_TRUE(G.Infinity);
+  EXPECT_EQ(ToMpz(a), -30);
+  EXPECT_EQ(ToMpz(b), 56);
+}
+
 // The screen of the library, restated on GMP: strip 2 and the odd primes below 10000,
 // then require the bit length and a probable prime.
 bool IndependentScreen(const mpz_class& order, int32_t minBits) {

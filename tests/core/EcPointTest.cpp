@@ -315,12 +315,6 @@ TEST_F(SmallCurve, ScalarsAroundMultiplesOfTheOrderMatchTheModel) {
   }
 }
 
-}  // namespace
-}  // namespace velmorax
-
-namespace velmorax {
-namespace {
-
 // The double-and-add of the definition, step by step with our own addition and doubling.
 TECPoint StepwiseMultiple(const TECPoint& P, const TBigInt& p, const TBigInt& a,
                           const mpz_class& k) {
