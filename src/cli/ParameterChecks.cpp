@@ -115,10 +115,7 @@ void CheckOrderAnnihilates(const char* name, const TBigInt& x, const TBigInt& y,
   TECPoint point, product;
   MakePoint(x, y, point);
   EcPointMultiply(point, set.P, set.A, set.N, product);
-  if (!product.Infinity) {
-    Fail(outcome, std::string("n*") + name +
-                      " is not the point at infinity, so n is not the order of " + name);
-  }
+  if (!product.Infinity) Fail(outcome, std::string("n is not the order of ") + name);
 }
 
 void CheckHasseBound(const TParameterSet& set, TOutcome& outcome) {
