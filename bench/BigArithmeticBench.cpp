@@ -9,13 +9,12 @@
 #include <memory>
 #include <string>
 
+#include "SideBySide.h"
 #include "velmorax/BigInt.h"
 
 namespace {
 
 using velmorax::TBigInt;
-
-constexpr int kOperandBits[] = {96, 256, 1024, 4096};
 
 // A fixed operand of exactly the given bit length, as decimal text.
 std::string OperandText(int bits, unsigned long seed) {
@@ -124,34 +123,11 @@ void DecimalWriteGmp(benchmark::State& state, int bits) {
   }
 }
 
-std::string BenchmarkName(const char* operation, const char* library, int bits) {
-  std::string name(operation);
-  name.append("/").append(library).append("/").append(std::to_string(bits));
-  return name;
-}
-
-struct Pair {
-  const char* operation;
-  void (*ours)(benchmark::State&, int);
-  void (*gmp)(benchmark::State&, int);
-};
-
-const bool kRegistered = [] {
-  const Pair pairs[] = {{"BM_Mul", MulVelmorax, MulGmp},
-                        {"BM_Square", SquareVelmorax, SquareGmp},
-                        {"BM_DecimalRead", DecimalReadVelmorax, DecimalReadGmp},
-                        {"BM_DecimalWrite", DecimalWriteVelmorax, DecimalWriteGmp}};
-  for (const Pair& pair : pairs) {
-    for (int bits : kOperandBits) {
-      auto ours = pair.ours;
-      auto gmp = pair.gmp;
-      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Velmorax", bits).c_str(),
-                                   [ours, bits](benchmark::State& state) { ours(state, bits); });
-      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Gmp", bits).c_str(),
-                                   [gmp, bits](benchmark::State& state) { gmp(state, bits); });
-    }
-  }
-  return true;
-}();
+const bool kRegistered = velmorax::bench::RegisterSideBySide(
+    {{"BM_Mul", MulVelmorax, MulGmp},
+     {"BM_Square", SquareVelmorax, SquareGmp},
+     {"BM_DecimalRead", DecimalReadVelmorax, DecimalReadGmp},
+     {"BM_DecimalWrite", DecimalWriteVelmorax, DecimalWriteGmp}},
+    {96, 256, 1024, 4096});
 
 }  // namespace

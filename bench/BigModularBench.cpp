@@ -10,13 +10,12 @@
 #include <memory>
 #include <string>
 
+#include "SideBySide.h"
 #include "velmorax/BigInt.h"
 
 namespace {
 
 using velmorax::TBigInt;
-
-constexpr int kModulusBits[] = {96, 256, 521, 1024};
 
 // RAII holder so that a benchmark leaves no GMP memory behind.
 struct Mpz {
@@ -147,34 +146,11 @@ void PowModGmp(benchmark::State& state, int bits) {
   }
 }
 
-std::string BenchmarkName(const char* operation, const char* library, int bits) {
-  std::string name(operation);
-  name.append("/").append(library).append("/").append(std::to_string(bits));
-  return name;
-}
-
-struct Pair {
-  const char* operation;
-  void (*ours)(benchmark::State&, int);
-  void (*gmp)(benchmark::State&, int);
-};
-
-const bool kRegistered = [] {
-  const Pair pairs[] = {{"BM_Mod", ModVelmorax, ModGmp},
-                        {"BM_MulMod", MulModVelmorax, MulModGmp},
-                        {"BM_InverseMod", InverseModVelmorax, InverseModGmp},
-                        {"BM_PowMod", PowModVelmorax, PowModGmp}};
-  for (const Pair& pair : pairs) {
-    for (int bits : kModulusBits) {
-      auto ours = pair.ours;
-      auto gmp = pair.gmp;
-      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Velmorax", bits).c_str(),
-                                   [ours, bits](benchmark::State& state) { ours(state, bits); });
-      benchmark::RegisterBenchmark(BenchmarkName(pair.operation, "Gmp", bits).c_str(),
-                                   [gmp, bits](benchmark::State& state) { gmp(state, bits); });
-    }
-  }
-  return true;
-}();
+const bool kRegistered =
+    velmorax::bench::RegisterSideBySide({{"BM_Mod", ModVelmorax, ModGmp},
+                                         {"BM_MulMod", MulModVelmorax, MulModGmp},
+                                         {"BM_InverseMod", InverseModVelmorax, InverseModGmp},
+                                         {"BM_PowMod", PowModVelmorax, PowModGmp}},
+                                        {96, 256, 521, 1024});
 
 }  // namespace
