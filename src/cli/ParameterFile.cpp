@@ -1,6 +1,7 @@
 #include "ParameterFile.h"
 
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "CliError.h"
 #include "DecimalInput.h"
@@ -52,11 +53,28 @@ void StoreField(const TParameterFieldInfo& info, const std::string& where, const
 }
 
 void ReadJsonSet(const std::string& where, const std::string& content, TParameterSet& set) {
+  // The parser keeps the last of two equal keys; a set whose readers could disagree on a
+  // value is refused instead.
+  std::set<std::string> keys;
+  std::string repeatedKey;
+  const auto noteKeys = [&](int depth, nlohmann::json::parse_event_t event,
+                            nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key && depth == 1 &&
+        !keys.insert(parsed.get<std::string>()).second && repeatedKey.empty()) {
+      repeatedKey = parsed.get<std::string>();
+    }
+    return true;
+  };
   nlohmann::json document;
   try {
-    document = nlohmann::json::parse(content);
+    document = nlohmann::json::parse(content, noteKeys);
   } catch (const nlohmann::json::parse_error& error) {
     throw EBadInput(where + ": malformed JSON: " + error.what());
+  }
+  if (!repeatedKey.empty()) {
+    std::string quoted;
+    QuoteForMessage(repeatedKey, quoted);
+    throw EBadInput(where + ": key " + quoted + " is given twice");
   }
   if (!document.is_object()) {
     throw EBadInput(where + ": must hold one JSON object with the keys p a b n h D Gx Gy X Rx Ry");
