@@ -69,7 +69,12 @@ void BM_EcPointMultiply(benchmark::State& state) {
     benchmark::DoNotOptimize(R);
   }
 }
-BENCHMARK(BM_EcPointMultiply)->Arg(86)->Arg(256)->Arg(521)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EcPointMultiply)
+    ->Name("BM_PointMultiply/Velmorax")
+    ->Arg(86)
+    ->Arg(256)
+    ->Arg(521)
+    ->Unit(benchmark::kMicrosecond);
 
 BIGNUM* ToBignum(const TBigInt& a) {
   std::string text;
@@ -105,7 +110,12 @@ void BM_OpenSslPointMultiply(benchmark::State& state) {
   for (BIGNUM* v : {p, a, b, x, y, k}) BN_free(v);
   BN_CTX_free(ctx);
 }
-BENCHMARK(BM_OpenSslPointMultiply)->Arg(86)->Arg(256)->Arg(521)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenSslPointMultiply)
+    ->Name("BM_PointMultiply/OpenSsl")
+    ->Arg(86)
+    ->Arg(256)
+    ->Arg(521)
+    ->Unit(benchmark::kMicrosecond);
 
 // Each iteration builds one curve, cycling through four fixed starts of the size.
 void BM_GenerateCmCurve(benchmark::State& state) {

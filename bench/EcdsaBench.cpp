@@ -210,10 +210,10 @@ void SigningArguments(benchmark::internal::Benchmark* b) {
   b->ArgName("bits")->Arg(86)->Arg(256)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
       benchmark::kMicrosecond);
 }
-BENCHMARK(BM_VelmoraxSign)->Apply(SigningArguments);
-BENCHMARK(BM_OpenSslSign)->Apply(SigningArguments);
-BENCHMARK(BM_VelmoraxVerify)->Apply(SigningArguments);
-BENCHMARK(BM_OpenSslVerify)->Apply(SigningArguments);
+BENCHMARK(BM_VelmoraxSign)->Name("BM_Sign/Velmorax")->Apply(SigningArguments);
+BENCHMARK(BM_OpenSslSign)->Name("BM_Sign/OpenSsl")->Apply(SigningArguments);
+BENCHMARK(BM_VelmoraxVerify)->Name("BM_Verify/Velmorax")->Apply(SigningArguments);
+BENCHMARK(BM_OpenSslVerify)->Name("BM_Verify/OpenSsl")->Apply(SigningArguments);
 
 }  // namespace
 }  // namespace velmorax
