@@ -2,6 +2,7 @@
 // every zero result, and the records that may be shared between operands and result.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,19 @@ struct BinaryCase {
   std::string a, b, result;
 };
 
-class BigAddTest : public ::testing::TestWithParam<BinaryCase> {};
+// A case of the parameterised suites: two operands, the expected result, and the name the
+// instance runs under.
+struct NamedBinaryCase {
+  std::string name, a, b, result;
+};
+
+void PrintTo(const NamedBinaryCase& c, std::ostream* os) {
+  *os << "a = " << c.a << ", b = " << c.b << ", result " << c.result;
+}
+
+constexpr auto kCaseName = [](const auto& info) { return info.param.name; };
+
+class BigAddTest : public ::testing::TestWithParam<NamedBinaryCase> {};
 
 TEST_P(BigAddTest, GivesTheSumWithTheSpecifiedSign) {
   TBigInt c = N("-999999999999999999999999");
@@ -78,18 +91,28 @@ TEST_P(BigAddTest, GivesTheSumWithTheSpecifiedSign) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BigAddTest,
-    ::testing::Values(BinaryCase{kTwo31Minus1, "1", kTwo31}, BinaryCase{"5", "-5", "0"},
-                      BinaryCase{"-5", "5", "-0"}, BinaryCase{"-3", "5", "2"},
-                      BinaryCase{"3", "-5", "-2"}, BinaryCase{"-3", "-5", "-8"},
-                      BinaryCase{"0", "-0", "0"}, BinaryCase{"-0", "0", "-0"},
-                      BinaryCase{"-0", "-0", "-0"}, BinaryCase{"-0", "7", "7"},
-                      BinaryCase{"0", "-7", "-7"},
-                      BinaryCase{"4611686018427387904", "-1", "4611686018427387903"},
-                      BinaryCase{"-1", "4611686018427387904", "4611686018427387903"},
-                      BinaryCase{"4611686018427387903", "1", "4611686018427387904"},
-                      BinaryCase{"-4611686018427387904", "4611686018427387904", "-0"}));
+    ::testing::Values(NamedBinaryCase{"CarryIntoASecondDigit", kTwo31Minus1, "1", kTwo31},
+                      NamedBinaryCase{"OppositesGivePlusZero", "5", "-5", "0"},
+                      NamedBinaryCase{"OppositesGiveMinusZero", "-5", "5", "-0"},
+                      NamedBinaryCase{"NegativeAndLargerPositive", "-3", "5", "2"},
+                      NamedBinaryCase{"PositiveAndLargerNegative", "3", "-5", "-2"},
+                      NamedBinaryCase{"BothNegative", "-3", "-5", "-8"},
+                      NamedBinaryCase{"ZeroAndMinusZero", "0", "-0", "0"},
+                      NamedBinaryCase{"MinusZeroAndZero", "-0", "0", "-0"},
+                      NamedBinaryCase{"BothMinusZero", "-0", "-0", "-0"},
+                      NamedBinaryCase{"MinusZeroAndSeven", "-0", "7", "7"},
+                      NamedBinaryCase{"ZeroAndMinusSeven", "0", "-7", "-7"},
+                      NamedBinaryCase{"BorrowOutOfTheTopDigit", "4611686018427387904", "-1",
+                                      "4611686018427387903"},
+                      NamedBinaryCase{"ShortNegativeAndLongPositive", "-1", "4611686018427387904",
+                                      "4611686018427387903"},
+                      NamedBinaryCase{"CarryIntoAThirdDigit", "4611686018427387903", "1",
+                                      "4611686018427387904"},
+                      NamedBinaryCase{"OppositesOfThreeDigits", "-4611686018427387904",
+                                      "4611686018427387904", "-0"}),
+    kCaseName);
 
-class BigSubTest : public ::testing::TestWithParam<BinaryCase> {};
+class BigSubTest : public ::testing::TestWithParam<NamedBinaryCase> {};
 
 TEST_P(BigSubTest, GivesTheDifferenceWithTheSignOfAddingTheNegation) {
   const TBigInt b = N(GetParam().b);
@@ -101,13 +124,20 @@ TEST_P(BigSubTest, GivesTheDifferenceWithTheSignOfAddingTheNegation) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BigSubTest,
-    ::testing::Values(BinaryCase{kTwo31, "1", kTwo31Minus1}, BinaryCase{"0", "1", "-1"},
-                      BinaryCase{"5", "5", "0"}, BinaryCase{"-5", "-5", "-0"},
-                      BinaryCase{"-0", "0", "-0"}, BinaryCase{"0", "0", "0"},
-                      BinaryCase{"0", "-0", "0"}, BinaryCase{"-0", "-0", "-0"},
-                      BinaryCase{"3", "5", "-2"}, BinaryCase{"-3", "5", "-8"},
-                      BinaryCase{"3", "-5", "8"},
-                      BinaryCase{"4611686018427387904", "1", "4611686018427387903"}));
+    ::testing::Values(NamedBinaryCase{"BorrowOutOfTheSecondDigit", kTwo31, "1", kTwo31Minus1},
+                      NamedBinaryCase{"ZeroMinusOne", "0", "1", "-1"},
+                      NamedBinaryCase{"EqualPositives", "5", "5", "0"},
+                      NamedBinaryCase{"EqualNegatives", "-5", "-5", "-0"},
+                      NamedBinaryCase{"MinusZeroMinusZero", "-0", "0", "-0"},
+                      NamedBinaryCase{"ZeroMinusZero", "0", "0", "0"},
+                      NamedBinaryCase{"ZeroMinusMinusZero", "0", "-0", "0"},
+                      NamedBinaryCase{"MinusZeroMinusMinusZero", "-0", "-0", "-0"},
+                      NamedBinaryCase{"SmallerMinusLarger", "3", "5", "-2"},
+                      NamedBinaryCase{"NegativeMinusPositive", "-3", "5", "-8"},
+                      NamedBinaryCase{"PositiveMinusNegative", "3", "-5", "8"},
+                      NamedBinaryCase{"BorrowOutOfTheThirdDigit", "4611686018427387904", "1",
+                                      "4611686018427387903"}),
+    kCaseName);
 
 TEST(BigSub, TwoToThe31MinusOneHasOneDigit) {
   TBigInt c;
@@ -186,7 +216,7 @@ TEST(BigNegate, FlipsTheSignOfZeroToo) {
 // Multiplication and squaring
 // ---------------------------------------------------------------------------------------
 
-class BigMulTest : public ::testing::TestWithParam<BinaryCase> {};
+class BigMulTest : public ::testing::TestWithParam<NamedBinaryCase> {};
 
 TEST_P(BigMulTest, SignIsPositiveExactlyWhenTheSignsAgree) {
   TBigInt c = N("-1");
@@ -196,14 +226,19 @@ TEST_P(BigMulTest, SignIsPositiveExactlyWhenTheSignsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BigMulTest,
-    ::testing::Values(BinaryCase{"-2", "-3", "6"}, BinaryCase{"2", "-3", "-6"},
-                      BinaryCase{"0", "-3", "-0"}, BinaryCase{"-3", "0", "-0"},
-                      BinaryCase{"-0", "-3", "0"}, BinaryCase{"-0", "0", "-0"},
-                      BinaryCase{"0", "123456789012345678901234567890", "0"},
-                      BinaryCase{kTwo31Minus1, kTwo31Minus1, "4611686014132420609"},
-                      BinaryCase{kTwo31, kTwo31, "4611686018427387904"},
-                      BinaryCase{"-170141183460469231731687303715884105727", "2",
-                                 "-340282366920938463463374607431768211454"}));
+    ::testing::Values(
+        NamedBinaryCase{"BothNegative", "-2", "-3", "6"},
+        NamedBinaryCase{"MixedSigns", "2", "-3", "-6"},
+        NamedBinaryCase{"ZeroTimesNegative", "0", "-3", "-0"},
+        NamedBinaryCase{"NegativeTimesZero", "-3", "0", "-0"},
+        NamedBinaryCase{"MinusZeroTimesNegative", "-0", "-3", "0"},
+        NamedBinaryCase{"MinusZeroTimesZero", "-0", "0", "-0"},
+        NamedBinaryCase{"ZeroTimesThirtyDigits", "0", "123456789012345678901234567890", "0"},
+        NamedBinaryCase{"Two31Minus1Squared", kTwo31Minus1, kTwo31Minus1, "4611686014132420609"},
+        NamedBinaryCase{"Two31Squared", kTwo31, kTwo31, "4611686018427387904"},
+        NamedBinaryCase{"FiveDigitsTimesTwo", "-170141183460469231731687303715884105727", "2",
+                        "-340282366920938463463374607431768211454"}),
+    kCaseName);
 
 TEST(BigMul, OperandsMayBeOneRecordAndTheOutputAnOperand) {
   TBigInt x = N("-99999999999999999999");

@@ -2,6 +2,7 @@
 // and operands that read exactly as before.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "GmpOracle.h"
@@ -23,12 +24,18 @@ void ExpectSameRecord(const TBigInt& expected, const TBigInt& actual) {
 }
 
 struct DivModCase {
+  const char* name;
   const char* a;
   const char* b;
   const char* q;
   uint32_t qSign;
   const char* r;
 };
+
+void PrintTo(const DivModCase& c, std::ostream* os) {
+  *os << c.a << " divided by " << c.b << " gives quotient " << c.q << " with Sign " << c.qSign
+      << " and remainder " << c.r;
+}
 
 class BigDivModSigns : public ::testing::TestWithParam<DivModCase> {};
 
@@ -56,14 +63,20 @@ TEST_P(BigDivModSigns, GivesTheEuclideanQuotientAndRemainder) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllSignCombinations, BigDivModSigns,
-    ::testing::Values(
-        DivModCase{"7", "2", "3", kPositive, "1"}, DivModCase{"-7", "2", "-4", kNegative, "1"},
-        DivModCase{"7", "-2", "-3", kNegative, "1"}, DivModCase{"-7", "-2", "4", kPositive, "1"},
-        DivModCase{"-6", "3", "-2", kNegative, "0"}, DivModCase{"-2", "5", "-1", kNegative, "3"},
-        DivModCase{"5", "5", "1", kPositive, "0"}, DivModCase{"2", "-5", "0", kNegative, "2"},
-        DivModCase{"0", "-5", "0", kNegative, "0"}, DivModCase{"-2", "-5", "1", kPositive, "3"},
-        // A negative dividend whose quotient carries into a new digit.
-        DivModCase{"-4294967295", "2", "-2147483648", kNegative, "1"}));
+    ::testing::Values(DivModCase{"PositiveByPositive", "7", "2", "3", kPositive, "1"},
+                      DivModCase{"NegativeByPositive", "-7", "2", "-4", kNegative, "1"},
+                      DivModCase{"PositiveByNegative", "7", "-2", "-3", kNegative, "1"},
+                      DivModCase{"NegativeByNegative", "-7", "-2", "4", kPositive, "1"},
+                      DivModCase{"NegativeExactly", "-6", "3", "-2", kNegative, "0"},
+                      DivModCase{"SmallNegativeByPositive", "-2", "5", "-1", kNegative, "3"},
+                      DivModCase{"EqualOperands", "5", "5", "1", kPositive, "0"},
+                      DivModCase{"SmallPositiveByNegative", "2", "-5", "0", kNegative, "2"},
+                      DivModCase{"ZeroByNegative", "0", "-5", "0", kNegative, "0"},
+                      DivModCase{"SmallNegativeByNegative", "-2", "-5", "1", kPositive, "3"},
+                      // A negative dividend whose quotient carries into a new digit.
+                      DivModCase{"QuotientCarriesIntoANewDigit", "-4294967295", "2", "-2147483648",
+                                 kNegative, "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BigDivMod, NegativeZeroDividendGivesAQuotientSignedByTheRule) {
   const TBigInt minusZero = FromMpz(0, true);

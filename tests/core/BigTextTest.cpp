@@ -2,6 +2,7 @@
 // text, the octet table and text taken as bytes, plus the record's storage operations.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,14 +16,42 @@ using testing::FromDecimal;
 using testing::FromSignedDecimal;
 using testing::SignedText;
 
+// The text in double quotes, with quotes, backslashes and bytes outside printable ASCII
+// escaped, so that a case prints on one readable line.
+std::string Quoted(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string quoted = "\"";
+  for (const unsigned char ch : text) {
+    if (ch == '"' || ch == '\\') {
+      quoted += '\\';
+      quoted += static_cast<char>(ch);
+    } else if (ch < 0x20 || ch >= 0x7F) {
+      quoted += "\\x";
+      quoted += kHex[ch >> 4];
+      quoted += kHex[ch & 0xF];
+    } else {
+      quoted += static_cast<char>(ch);
+    }
+  }
+  return quoted + "\"";
+}
+
+// Names each instance of a parameterised suite after its case.
+constexpr auto kCaseName = [](const auto& info) { return info.param.name; };
+
 // ---------------------------------------------------------------------------------------
 // Decimal text
 // ---------------------------------------------------------------------------------------
 
 struct DecimalReadCase {
+  std::string name;
   std::string text;
   std::string value;  // signed, "-0" for a zero with Sign 0
 };
+
+void PrintTo(const DecimalReadCase& c, std::ostream* os) {
+  *os << Quoted(c.text) << " reads as " << c.value;
+}
 
 class DecimalReadTest : public ::testing::TestWithParam<DecimalReadCase> {};
 
@@ -35,17 +64,23 @@ TEST_P(DecimalReadTest, GivesTheWrittenNumberInNormalForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecimalReadTest,
-    ::testing::Values(DecimalReadCase{"0", "0"}, DecimalReadCase{"-0", "-0"},
-                      DecimalReadCase{"-000", "-0"}, DecimalReadCase{"0000", "0"},
-                      DecimalReadCase{"000123", "123"}, DecimalReadCase{" +42", "42"},
-                      DecimalReadCase{"-007", "-7"}, DecimalReadCase{"abc-12", "-12"},
-                      DecimalReadCase{"x5", "5"}, DecimalReadCase{"9999", "9999"},
-                      DecimalReadCase{"10000", "10000"}, DecimalReadCase{"100000001", "100000001"},
-                      DecimalReadCase{"2147483647", "2147483647"},
-                      DecimalReadCase{"2147483648", "2147483648"},
-                      DecimalReadCase{"-4611686018427387904", "-4611686018427387904"},
-                      DecimalReadCase{"123456789012345678901234567890",
-                                      "123456789012345678901234567890"}));
+    ::testing::Values(DecimalReadCase{"Zero", "0", "0"}, DecimalReadCase{"MinusZero", "-0", "-0"},
+                      DecimalReadCase{"MinusZeros", "-000", "-0"},
+                      DecimalReadCase{"Zeros", "0000", "0"},
+                      DecimalReadCase{"LeadingZeros", "000123", "123"},
+                      DecimalReadCase{"SpaceAndPlusAhead", " +42", "42"},
+                      DecimalReadCase{"MinusAndLeadingZeros", "-007", "-7"},
+                      DecimalReadCase{"JunkAheadOfMinus", "abc-12", "-12"},
+                      DecimalReadCase{"JunkAheadOfDigit", "x5", "5"},
+                      DecimalReadCase{"OneFullGroup", "9999", "9999"},
+                      DecimalReadCase{"TwoGroups", "10000", "10000"},
+                      DecimalReadCase{"ThreeGroups", "100000001", "100000001"},
+                      DecimalReadCase{"Two31Minus1", "2147483647", "2147483647"},
+                      DecimalReadCase{"Two31", "2147483648", "2147483648"},
+                      DecimalReadCase{"MinusTwo62", "-4611686018427387904", "-4611686018427387904"},
+                      DecimalReadCase{"ThirtyDigits", "123456789012345678901234567890",
+                                      "123456789012345678901234567890"}),
+    kCaseName);
 
 TEST(DecimalRead, DigitCountFollowsThe31BitBoundary) {
   TBigInt a;
@@ -63,9 +98,14 @@ TEST(DecimalRead, ReplacesWhateverTheRecordHeld) {
 }
 
 struct DecimalErrorCase {
+  std::string name;
   std::string text;
   std::string message;
 };
+
+void PrintTo(const DecimalErrorCase& c, std::ostream* os) {
+  *os << Quoted(c.text) << " is rejected with " << Quoted(c.message);
+}
 
 class DecimalReadErrorTest : public ::testing::TestWithParam<DecimalErrorCase> {};
 
@@ -84,25 +124,29 @@ TEST_P(DecimalReadErrorTest, RaisesTheConversionErrorNamingTheRejectedGroup) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecimalReadErrorTest,
-    ::testing::Values(DecimalErrorCase{"", "'''' is not a valid integer value"},
-                      DecimalErrorCase{"-", "'''' is not a valid integer value"},
-                      DecimalErrorCase{"ab-", "'''' is not a valid integer value"},
-                      DecimalErrorCase{"abc", "''c'' is not a valid integer value"},
-                      DecimalErrorCase{"a", "''a'' is not a valid integer value"},
-                      DecimalErrorCase{"  ", "'' '' is not a valid integer value"},
-                      DecimalErrorCase{"-a", "''a'' is not a valid integer value"},
-                      // Only one '-' is consumed; the run time's conversion takes no sign either.
-                      DecimalErrorCase{"--5", "''-5'' is not a valid integer value"},
-                      DecimalErrorCase{"-+5", "''+5'' is not a valid integer value"},
-                      DecimalErrorCase{"0x1F", "''x1F'' is not a valid integer value"},
-                      DecimalErrorCase{"12 ", "''12 '' is not a valid integer value"},
-                      // Groups are cut from the right and the rightmost bad one is named.
-                      DecimalErrorCase{"12-34", "''2-34'' is not a valid integer value"},
-                      DecimalErrorCase{"1 2345", "''1 '' is not a valid integer value"},
-                      DecimalErrorCase{"1a34567b", "''567b'' is not a valid integer value"},
-                      DecimalErrorCase{"1a345678", "''1a34'' is not a valid integer value"},
-                      DecimalErrorCase{"12345 6789", "''345 '' is not a valid integer value"},
-                      DecimalErrorCase{"5\xC3\xA9", "''5\xC3\xA9'' is not a valid integer value"}));
+    ::testing::Values(
+        DecimalErrorCase{"Empty", "", "'''' is not a valid integer value"},
+        DecimalErrorCase{"DashAlone", "-", "'''' is not a valid integer value"},
+        DecimalErrorCase{"JunkEndingInDash", "ab-", "'''' is not a valid integer value"},
+        DecimalErrorCase{"Letters", "abc", "''c'' is not a valid integer value"},
+        DecimalErrorCase{"OneLetter", "a", "''a'' is not a valid integer value"},
+        DecimalErrorCase{"Spaces", "  ", "'' '' is not a valid integer value"},
+        DecimalErrorCase{"DashAndLetter", "-a", "''a'' is not a valid integer value"},
+        // Only one '-' is consumed; the run time's conversion takes no sign either.
+        DecimalErrorCase{"TwoDashes", "--5", "''-5'' is not a valid integer value"},
+        DecimalErrorCase{"DashAndPlus", "-+5", "''+5'' is not a valid integer value"},
+        DecimalErrorCase{"HexPrefix", "0x1F", "''x1F'' is not a valid integer value"},
+        DecimalErrorCase{"TrailingSpace", "12 ", "''12 '' is not a valid integer value"},
+        // Groups are cut from the right and the rightmost bad one is named.
+        DecimalErrorCase{"DashInsideTheLowGroup", "12-34", "''2-34'' is not a valid integer value"},
+        DecimalErrorCase{"SpaceInTheTopGroup", "1 2345", "''1 '' is not a valid integer value"},
+        DecimalErrorCase{"BadLowAndTopGroups", "1a34567b", "''567b'' is not a valid integer value"},
+        DecimalErrorCase{"BadTopGroup", "1a345678", "''1a34'' is not a valid integer value"},
+        DecimalErrorCase{"SpaceInTheMiddleGroup", "12345 6789",
+                         "''345 '' is not a valid integer value"},
+        DecimalErrorCase{"NonAsciiLetter", "5\xC3\xA9",
+                         "''5\xC3\xA9'' is not a valid integer value"}),
+    kCaseName);
 
 TEST(DecimalRead, ErrorIsARuntimeError) {
   TBigInt a;
@@ -110,9 +154,14 @@ TEST(DecimalRead, ErrorIsARuntimeError) {
 }
 
 struct DecimalWriteCase {
+  std::string name;
   std::string number;  // FromSignedDecimal form
   std::string text;
 };
+
+void PrintTo(const DecimalWriteCase& c, std::ostream* os) {
+  *os << c.number << " writes as " << Quoted(c.text);
+}
 
 class DecimalWriteTest : public ::testing::TestWithParam<DecimalWriteCase> {};
 
@@ -123,15 +172,17 @@ TEST_P(DecimalWriteTest, WritesDigitsWithoutLeadingZerosAndMinusForSignZero) {
   EXPECT_EQ(text, GetParam().text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Numbers, DecimalWriteTest,
-                         ::testing::Values(DecimalWriteCase{"0", "0"}, DecimalWriteCase{"-0", "-0"},
-                                           DecimalWriteCase{"-7", "-7"},
-                                           DecimalWriteCase{"10000", "10000"},
-                                           DecimalWriteCase{"100000001", "100000001"},
-                                           DecimalWriteCase{"1000000000", "1000000000"},
-                                           DecimalWriteCase{"-1000000000000000000000000000",
-                                                            "-1000000000000000000000000000"},
-                                           DecimalWriteCase{"2147483648", "2147483648"}));
+INSTANTIATE_TEST_SUITE_P(
+    Numbers, DecimalWriteTest,
+    ::testing::Values(DecimalWriteCase{"Zero", "0", "0"}, DecimalWriteCase{"MinusZero", "-0", "-0"},
+                      DecimalWriteCase{"MinusSeven", "-7", "-7"},
+                      DecimalWriteCase{"TwoGroups", "10000", "10000"},
+                      DecimalWriteCase{"InnerZeroGroup", "100000001", "100000001"},
+                      DecimalWriteCase{"TenToThe9", "1000000000", "1000000000"},
+                      DecimalWriteCase{"MinusTenToThe27", "-1000000000000000000000000000",
+                                       "-1000000000000000000000000000"},
+                      DecimalWriteCase{"Two31", "2147483648", "2147483648"}),
+    kCaseName);
 
 TEST(DecimalText, ReadThenWriteGivesBackTheText) {
   const std::vector<std::string> texts = {

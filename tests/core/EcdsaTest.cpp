@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -226,6 +227,11 @@ struct CurveRecipe {
   int32_t minOrderBits;
   int rounds;  // signatures per test, fewer for the slow large curve
 };
+
+void PrintTo(const CurveRecipe& recipe, std::ostream* os) {
+  *os << recipe.name << ": prime search from " << recipe.start << ", order of at least "
+      << recipe.minOrderBits << " bits, " << recipe.rounds << " signatures";
+}
 
 const CurveRecipe kCmCurves[] = {
     {"p62", "3545235842969777206", 60, 12},         // "13579246" read as base-256 digits
