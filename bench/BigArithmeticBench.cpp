@@ -4,32 +4,23 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
+#include "GmpOperands.h"
 #include "SideBySide.h"
 #include "velmorax/BigInt.h"
 
 namespace {
 
 using velmorax::TBigInt;
+using velmorax::bench::FixedValue;
+using velmorax::bench::Mpz;
 
 // A fixed operand of exactly the given bit length, as decimal text.
 std::string OperandText(int bits, unsigned long seed) {
-  gmp_randstate_t state;
-  gmp_randinit_mt(state);
-  gmp_randseed_ui(state, seed);
-  mpz_t z;
-  mpz_init(z);
-  mpz_urandomb(z, state, static_cast<mp_bitcnt_t>(bits));
-  mpz_setbit(z, static_cast<mp_bitcnt_t>(bits - 1));
-  std::unique_ptr<char, void (*)(void*)> text(mpz_get_str(nullptr, 10, z), std::free);
-  std::string result(text.get());
-  mpz_clear(z);
-  gmp_randclear(state);
-  return result;
+  Mpz z;
+  FixedValue(bits, seed, false, z);
+  return velmorax::bench::DecimalText(z.z);
 }
 
 TBigInt OurOperand(int bits, unsigned long seed) {
@@ -37,16 +28,6 @@ TBigInt OurOperand(int bits, unsigned long seed) {
   velmorax::DecimalStringToBig(OperandText(bits, seed), a);
   return a;
 }
-
-// RAII holder so that a benchmark leaves no GMP memory behind.
-struct Mpz {
-  explicit Mpz(const std::string& decimal) { mpz_init_set_str(z, decimal.c_str(), 10); }
-  Mpz() { mpz_init(z); }
-  ~Mpz() { mpz_clear(z); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-  mpz_t z;
-};
 
 void MulVelmorax(benchmark::State& state, int bits) {
   const TBigInt a = OurOperand(bits, 1);
@@ -59,8 +40,10 @@ void MulVelmorax(benchmark::State& state, int bits) {
 }
 
 void MulGmp(benchmark::State& state, int bits) {
-  const Mpz a(OperandText(bits, 1));
-  const Mpz b(OperandText(bits, 2));
+  Mpz a;
+  FixedValue(bits, 1, false, a);
+  Mpz b;
+  FixedValue(bits, 2, false, b);
   Mpz c;
   for (auto _ : state) {
     mpz_mul(c.z, a.z, b.z);
@@ -78,7 +61,8 @@ void SquareVelmorax(benchmark::State& state, int bits) {
 }
 
 void SquareGmp(benchmark::State& state, int bits) {
-  const Mpz a(OperandText(bits, 3));
+  Mpz a;
+  FixedValue(bits, 3, false, a);
   Mpz b;
   for (auto _ : state) {
     mpz_mul(b.z, a.z, a.z);
@@ -114,7 +98,8 @@ void DecimalWriteVelmorax(benchmark::State& state, int bits) {
 }
 
 void DecimalWriteGmp(benchmark::State& state, int bits) {
-  const Mpz a(OperandText(bits, 5));
+  Mpz a;
+  FixedValue(bits, 5, false, a);
   // A buffer of the documented worst-case size, so that only the conversion is timed.
   std::string buffer(mpz_sizeinbase(a.z, 10) + 2, '\0');
   for (auto _ : state) {

@@ -5,44 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
-#include <cstdint>
-#include <cstdlib>
-#include <memory>
-#include <string>
-
+#include "GmpOperands.h"
 #include "SideBySide.h"
 #include "velmorax/BigInt.h"
 
 namespace {
 
 using velmorax::TBigInt;
-
-// RAII holder so that a benchmark leaves no GMP memory behind.
-struct Mpz {
-  Mpz() { mpz_init(z); }
-  ~Mpz() { mpz_clear(z); }
-  Mpz(const Mpz&) = delete;
-  Mpz& operator=(const Mpz&) = delete;
-  mpz_t z;
-};
-
-// A fixed value of exactly `bits` bits; `odd` sets its lowest bit too.
-void FixedValue(int bits, unsigned long seed, bool odd, Mpz& out) {
-  gmp_randstate_t state;
-  gmp_randinit_mt(state);
-  gmp_randseed_ui(state, seed);
-  mpz_urandomb(out.z, state, static_cast<mp_bitcnt_t>(bits));
-  mpz_setbit(out.z, static_cast<mp_bitcnt_t>(bits - 1));
-  if (odd) mpz_setbit(out.z, 0);
-  gmp_randclear(state);
-}
-
-TBigInt ToOurs(const Mpz& value) {
-  std::unique_ptr<char, void (*)(void*)> text(mpz_get_str(nullptr, 10, value.z), std::free);
-  TBigInt a;
-  velmorax::DecimalStringToBig(text.get(), a);
-  return a;
-}
+using velmorax::bench::FixedValue;
+using velmorax::bench::Mpz;
+using velmorax::bench::ToOurs;
 
 // The operands of one size: modulus m (odd), a dividend of twice its size, two factors
 // below m, a value coprime to m, and an exponent as long as m.
@@ -64,8 +36,8 @@ struct Operands {
 
 void ModVelmorax(benchmark::State& state, int bits) {
   const Operands o(bits);
-  const TBigInt a = ToOurs(o.wide);
-  const TBigInt m = ToOurs(o.m);
+  const TBigInt a = ToOurs(o.wide.z);
+  const TBigInt m = ToOurs(o.m.z);
   TBigInt r;
   for (auto _ : state) {
     velmorax::BigMod(a, m, r);
@@ -84,9 +56,9 @@ void ModGmp(benchmark::State& state, int bits) {
 
 void MulModVelmorax(benchmark::State& state, int bits) {
   const Operands o(bits);
-  const TBigInt a = ToOurs(o.x);
-  const TBigInt b = ToOurs(o.y);
-  const TBigInt m = ToOurs(o.m);
+  const TBigInt a = ToOurs(o.x.z);
+  const TBigInt b = ToOurs(o.y.z);
+  const TBigInt m = ToOurs(o.m.z);
   TBigInt r;
   for (auto _ : state) {
     velmorax::BigMulMod(a, b, m, r);
@@ -107,8 +79,8 @@ void MulModGmp(benchmark::State& state, int bits) {
 
 void InverseModVelmorax(benchmark::State& state, int bits) {
   const Operands o(bits);
-  const TBigInt a = ToOurs(o.unit);
-  const TBigInt m = ToOurs(o.m);
+  const TBigInt a = ToOurs(o.unit.z);
+  const TBigInt m = ToOurs(o.m.z);
   TBigInt r;
   for (auto _ : state) {
     velmorax::BigInverseMod(a, m, r);
@@ -127,9 +99,9 @@ void InverseModGmp(benchmark::State& state, int bits) {
 
 void PowModVelmorax(benchmark::State& state, int bits) {
   const Operands o(bits);
-  const TBigInt base = ToOurs(o.x);
-  const TBigInt e = ToOurs(o.e);
-  const TBigInt m = ToOurs(o.m);
+  const TBigInt base = ToOurs(o.x.z);
+  const TBigInt e = ToOurs(o.e.z);
+  const TBigInt m = ToOurs(o.m.z);
   TBigInt r;
   for (auto _ : state) {
     velmorax::BigPowMod(base, e, m, r);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "SideBySide.h"
 #include "velmorax/BigInt.h"
 
 namespace {
@@ -119,14 +120,9 @@ void NextPrimeGmp(benchmark::State& state, int bits) {
   }
 }
 
-std::string BenchmarkName(const char* operation, const char* library, int bits) {
-  return std::string(operation) + "/" + library + "/" + std::to_string(bits);
-}
-
-using TBench = void (*)(benchmark::State&, int);
-
-void Register(const char* operation, const char* library, TBench run, int bits) {
-  benchmark::RegisterBenchmark(BenchmarkName(operation, library, bits).c_str(),
+void Register(const char* operation, const char* library, velmorax::bench::SizedBenchmark run,
+              int bits) {
+  benchmark::RegisterBenchmark(velmorax::bench::SideBySideName(operation, library, bits).c_str(),
                                [run, bits](benchmark::State& state) { run(state, bits); })
       ->Unit(benchmark::kMicrosecond);
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenSslOperands.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/EcCurve.h"
 
@@ -17,6 +18,7 @@ namespace {
 
 using velmorax::TBigInt;
 using velmorax::TECPoint;
+using velmorax::bench::ToBignum;
 
 struct Curve {
   TBigInt p, a, b, h, n;
@@ -75,14 +77,6 @@ BENCHMARK(BM_EcPointMultiply)
     ->Arg(256)
     ->Arg(521)
     ->Unit(benchmark::kMicrosecond);
-
-BIGNUM* ToBignum(const TBigInt& a) {
-  std::string text;
-  velmorax::BigToDecimalString(a, text);
-  BIGNUM* r = nullptr;
-  BN_dec2bn(&r, text.c_str());
-  return r;
-}
 
 // OpenSSL's generic GF(p) curve code on the same curve, base point and scalar.
 void BM_OpenSslPointMultiply(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "OpenSslOperands.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/ECDSA.h"
 #include "velmorax/EcCurve.h"
@@ -65,19 +66,7 @@ BENCHMARK(BM_GenParams)
 // Signing and verifying, ours and OpenSSL's
 // ---------------------------------------------------------------------------------------
 
-BIGNUM* ToBignum(const TBigInt& value) {
-  std::string text;
-  BigToDecimalString(value, text);
-  BIGNUM* result = nullptr;
-  BN_dec2bn(&result, text.c_str());
-  return result;
-}
-
-BIGNUM* ToBignum(const std::string& decimal) {
-  BIGNUM* result = nullptr;
-  BN_dec2bn(&result, decimal.c_str());
-  return result;
-}
+using bench::ToBignum;
 
 [[noreturn]] void Fail(const char* what) {
   std::fprintf(stderr, "EcdsaBench set-up failed: %s\n", what);

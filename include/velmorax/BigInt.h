@@ -222,7 +222,8 @@ void BigTrialDivision(const TBigInt& n, bool& ok);
 
 // ok := n passes the strong probable-prime test for count random bases from SmallPrimes
 // (count 0 gives true). Re-seeds the program's generator from the clock. An n below 3 or
-// even (zero and negative n included) gives false whatever the count.
+// even (zero and negative n included) gives false whatever the count. A base drawn equal to n
+// passes (n is then that table prime), so a prime is never reported composite.
 void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok);
 
 // ok := BigTrialDivision(n), then BigMillerRabin(n, count) when that passed.

@@ -16,39 +16,31 @@ namespace {
 constexpr uint32_t kCheckKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
                                 FieldBit(pfH) | FieldBit(pfGx) | FieldBit(pfGy);
 
-const char* VerdictWord(TVerdict verdict) {
-  switch (verdict) {
-    case vdPass:
-      return "PASS";
-    case vdFail:
-      return "FAIL";
-    case vdNotRun:
-      return "NOT RUN";
-    case vdNotApplicable:
-      return "SKIPPED";
-  }
-  return "?";
-}
+// How a verdict reads in each form: a column word for the text output, a JSON value.
+struct TVerdictName {
+  const char* Word;
+  const char* Key;
+};
 
-const char* VerdictKey(TVerdict verdict) {
+TVerdictName NameOf(TVerdict verdict) {
   switch (verdict) {
     case vdPass:
-      return "pass";
+      return {"PASS", "pass"};
     case vdFail:
-      return "fail";
+      return {"FAIL", "fail"};
     case vdNotRun:
-      return "not run";
+      return {"NOT RUN", "not run"};
     case vdNotApplicable:
-      return "skipped";
+      return {"SKIPPED", "skipped"};
   }
-  return "?";
+  return {"?", "?"};
 }
 
 void WriteText(const std::vector<TCheckResult>& results, bool passed, std::ostream& out) {
   size_t failed = 0;
   size_t notRun = 0;
   for (const TCheckResult& result : results) {
-    std::string word = VerdictWord(result.Verdict);
+    std::string word = NameOf(result.Verdict).Word;
     word.resize(9, ' ');
     out << word << result.Name;
     if (!result.Detail.empty()) out << ": " << result.Detail;
@@ -67,7 +59,7 @@ void WriteJson(const std::vector<TCheckResult>& results, bool passed, std::ostre
   nlohmann::ordered_json checks = nlohmann::ordered_json::array();
   for (const TCheckResult& result : results) {
     checks.push_back({{"check", result.Name},
-                      {"verdict", VerdictKey(result.Verdict)},
+                      {"verdict", NameOf(result.Verdict).Key},
                       {"detail", result.Detail}});
   }
   nlohmann::ordered_json report = {{"passed", passed}, {"checks", checks}};

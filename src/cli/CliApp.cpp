@@ -28,6 +28,23 @@ const char* const kParamsHelp =
     "Parameter file: what 'generate --format json' writes (one JSON object, numbers as "
     "decimal strings) or the text form 'generate' prints (\"label : value\" lines)";
 
+// The closing help text of the program and of each command: what leads it, then the notes
+// every command shares.
+std::string Footer(const std::string& lead, const std::string& exitNote = kExitNote) {
+  return lead + kNumbersNote + "\n" + exitNote;
+}
+
+// --params FILE, required; needs names the keys the command reads.
+void AddParamsOption(CLI::App& command, std::string& params, const std::string& needs) {
+  command.add_option("--params", params, std::string(kParamsHelp) + "; " + needs)
+      ->type_name("FILE")
+      ->required();
+}
+
+void AddFormatOption(CLI::App& command, std::string& format, const std::string& help) {
+  command.add_option("--format", format, help)->type_name("text|json");
+}
+
 void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*& text,
                        CLI::Option*& file) {
   text = command
@@ -86,12 +103,10 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
                        " (default 1). With --start, each further set starts above the "
                        "previous prime, so a run is reproducible")
       ->type_name("K");
-  command
-      ->add_option("--format", options.Format,
-                   "text (default): one \"label : value\" line per number, a blank line "
-                   "between sets; json: one JSON object per line (JSON Lines) with the keys "
-                   "p a b n h D Gx Gy X Rx Ry, numbers as decimal strings")
-      ->type_name("text|json");
+  AddFormatOption(*command, options.Format,
+                  "text (default): one \"label : value\" line per number, a blank line "
+                  "between sets; json: one JSON object per line (JSON Lines) with the keys "
+                  "p a b n h D Gx Gy X Rx Ry, numbers as decimal strings");
   output = command
                ->add_option("--output", options.Output,
                             "Write to FILE instead of standard output; the file appears "
@@ -100,12 +115,11 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
                ->type_name("FILE");
   fieldBits->excludes(start);
   command->footer(
-      std::string("Examples:\n"
-                  "  velmorax-cli generate\n"
-                  "  velmorax-cli generate --field-bits 256 --format json --output key.json\n"
-                  "  velmorax-cli generate --start 1208925819614629174706189 --format json\n"
-                  "  velmorax-cli generate --field-bits 128 --count 10 --format json\n\n") +
-      kNumbersNote + "\n" + kExitNote);
+      Footer("Examples:\n"
+             "  velmorax-cli generate\n"
+             "  velmorax-cli generate --field-bits 256 --format json --output key.json\n"
+             "  velmorax-cli generate --start 1208925819614629174706189 --format json\n"
+             "  velmorax-cli generate --field-bits 128 --count 10 --format json\n\n"));
   return command;
 }
 
@@ -116,24 +130,16 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
       "Sign a message with ECDSA as the window's \"Sign \" does (the message is not hashed: "
       "its 8-bit character codes, cut to bitlen(n) - 1 bits, are signed; characters above "
       "U+00FF count as '?'). The nonce is random in 1 .. n-1.");
-  command
-      ->add_option("--params", options.Params,
-                   std::string(kParamsHelp) + "; sign needs p a b n Gx Gy X")
-      ->type_name("FILE")
-      ->required();
+  AddParamsOption(*command, options.Params, "sign needs p a b n Gx Gy X");
   AddMessageOptions(*command, options.Message, text, file);
-  command
-      ->add_option("--format", options.Format,
-                   "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
-                   "\"s\": ...} with decimal strings")
-      ->type_name("text|json");
+  AddFormatOption(*command, options.Format,
+                  "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
+                  "\"s\": ...} with decimal strings");
   output = command
                ->add_option("--output", options.Output,
                             "Write the signature to FILE instead of standard output")
                ->type_name("FILE");
-  command->footer(std::string("Example:\n"
-                              "  velmorax-cli sign --params key.json --message 'Hello'\n\n") +
-                  kNumbersNote + "\n" + kExitNote);
+  command->footer(Footer("Example:\n  velmorax-cli sign --params key.json --message 'Hello'\n\n"));
   return command;
 }
 
@@ -144,11 +150,7 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
       "Verify an ECDSA signature as the window's \"Verify\" does and print its answer: "
       "\"Signature is valid. && so are the KEYS!\" (exit 0) or \"Signature is not valid.\" "
       "(exit 1).");
-  command
-      ->add_option("--params", options.Params,
-                   std::string(kParamsHelp) + "; verify needs p a b n Gx Gy Rx Ry")
-      ->type_name("FILE")
-      ->required();
+  AddParamsOption(*command, options.Params, "verify needs p a b n Gx Gy Rx Ry");
   AddMessageOptions(*command, options.Message, text, file);
   command->add_option("--r", options.R, "First half of the signature (decimal)")
       ->type_name("R")
@@ -156,14 +158,10 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
   command->add_option("--s", options.S, "Second half of the signature (decimal)")
       ->type_name("S")
       ->required();
-  command
-      ->add_option("--format", options.Format,
-                   "text (default): the answer line; json: {\"valid\": ..., \"answer\": ...}")
-      ->type_name("text|json");
-  command->footer(
-      std::string("Example:\n"
-                  "  velmorax-cli verify --params key.json --message 'Hello' --r 123 --s 456\n\n") +
-      kNumbersNote + "\n" + kExitNote);
+  AddFormatOption(*command, options.Format,
+                  "text (default): the answer line; json: {\"valid\": ..., \"answer\": ...}");
+  command->footer(Footer(
+      "Example:\n  velmorax-cli verify --params key.json --message 'Hello' --r 123 --s 456\n\n"));
   return command;
 }
 
@@ -174,22 +172,14 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
       "(exact below 10^8, else 40 strong probable-prime rounds), a, b, G, R in range, a "
       "non-singular curve, G and R on it, n*G = n*R = infinity, h*n in the Hasse interval, "
       "R = X*G, n != p, no embedding degree up to 20. A check whose inputs failed is NOT RUN.");
-  command
-      ->add_option("--params", options.Params,
-                   std::string(kParamsHelp) +
-                       "; check needs p a b n h Gx Gy, and uses X, "
-                       "Rx, Ry when present")
-      ->type_name("FILE")
-      ->required();
-  command
-      ->add_option("--format", options.Format,
-                   "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
-                   "[{\"check\", \"verdict\", \"detail\"}, ...]}")
-      ->type_name("text|json");
-  command->footer(std::string("Example:\n  velmorax-cli check --params key.json\n\n") +
-                  kNumbersNote +
-                  "\nExit status: 0 every check passed, 1 a check failed or "
-                  "was not run, 2 bad input.");
+  AddParamsOption(*command, options.Params,
+                  "check needs p a b n h Gx Gy, and uses X, Rx, Ry when present");
+  AddFormatOption(*command, options.Format,
+                  "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
+                  "[{\"check\", \"verdict\", \"detail\"}, ...]}");
+  command->footer(Footer("Example:\n  velmorax-cli check --params key.json\n\n",
+                         "Exit status: 0 every check passed, 1 a check failed or was not run, "
+                         "2 bad input."));
   return command;
 }
 
@@ -211,8 +201,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       kProgram);
   app.require_subcommand(1, 1);
   app.set_version_flag("--version", std::string(kProgram) + " 0.1.0");
-  app.footer(std::string("Run 'velmorax-cli COMMAND --help' for a command's options.\n") +
-             kNumbersNote + "\n" + kExitNote);
+  app.footer(Footer("Run 'velmorax-cli COMMAND --help' for a command's options.\n"));
 
   TGenerateOptions generate;
   TSignOptions sign;

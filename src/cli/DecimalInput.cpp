@@ -84,15 +84,4 @@ void ParseBoundedCount(const std::string& field, const std::string& text, int64_
   }
 }
 
-void BitLength(const TBigInt& value, uint32_t& bits) {
-  const uint32_t digits = value.Limbs[0];
-  uint32_t top = value.Limbs[digits];
-  uint32_t topBits = 0;
-  while (top != 0) {
-    ++topBits;
-    top >>= 1;
-  }
-  bits = topBits == 0 ? 0 : (digits - 1) * 31 + topBits;
-}
-
 }  // namespace velmorax

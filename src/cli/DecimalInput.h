@@ -30,7 +30,4 @@ void ParseBoundedCount(const std::string& field, const std::string& text, int64_
 // non-ASCII bytes shown as \xNN, for echoing user input in an error line.
 void QuoteForMessage(const std::string& text, std::string& quoted);
 
-// bits := the bit length of |value| (0 for zero).
-void BitLength(const TBigInt& value, uint32_t& bits);
-
 }  // namespace velmorax

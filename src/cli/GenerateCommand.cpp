@@ -70,7 +70,10 @@ void ResolveRequest(const TGenerateOptions& options, TGenerateRequest& request) 
     startBits = request.FieldBits;
   } else if (options.HasStart) {
     ParseDecimalField("--start", options.Start, srNonNegative, request.Start);
-    BitLength(request.Start, startBits);
+    std::string binary;
+    BigToBinaryString(request.Start, binary);
+    // Zero's binary text is "0", yet it has no bits.
+    startBits = binary == "0" ? 0 : static_cast<uint32_t>(binary.size());
     if (startBits < kMinFieldBits || startBits > kMaxFieldBits) {
       throw EBadInput("--start: has " + std::to_string(startBits) + " bits; a start must have " +
                       std::to_string(kMinFieldBits) + " to " + std::to_string(kMaxFieldBits) +
@@ -150,7 +153,6 @@ void GenerateSet(const TGenerateRequest& request, const TBigInt& start, TParamet
   bool found = false;
   FindCmOrders(p, discriminant, orders, found);
 
-  set.Present = 0;
   BigCopy(p, set.P);
   BigCopy(a, set.A);
   BigCopy(b, set.B);

@@ -5,7 +5,6 @@
 
 #include "CliError.h"
 #include "PrimeTest.h"
-#include "velmorax/EcCurve.h"
 
 namespace velmorax {
 
@@ -49,12 +48,6 @@ bool Equal(const TBigInt& a, const TBigInt& b) {
 // Values read from a parameter file are never negative, so range means below p.
 bool BelowP(const TBigInt& value, const TBigInt& p) {
   return value.Sign == 1 && BigCompareAbs(value, p) == moSmaller;
-}
-
-void MakePoint(const TBigInt& x, const TBigInt& y, TECPoint& point) {
-  BigCopy(x, point.X);
-  BigCopy(y, point.Y);
-  point.Infinity = false;
 }
 
 void CheckFieldPrime(const TParameterSet& set, uint32_t rounds, TOutcome& outcome) {
@@ -229,6 +222,12 @@ void RequireCurveAndBase(const std::string& where, const TParameterSet& set) {
 }
 
 }  // namespace
+
+void MakePoint(const TBigInt& x, const TBigInt& y, TECPoint& point) {
+  BigCopy(x, point.X);
+  BigCopy(y, point.Y);
+  point.Infinity = false;
+}
 
 void RunParameterChecks(const TParameterSet& set, std::vector<TCheckResult>& results) {
   results.clear();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ParameterFile.h"
+#include "velmorax/EcCurve.h"
 
 namespace velmorax {
 
@@ -23,6 +24,9 @@ struct TCheckResult {
   TVerdict Verdict;
   std::string Detail;  // why it failed, was not run or does not apply; empty on a pass
 };
+
+// point := the affine point (x, y), copied.
+void MakePoint(const TBigInt& x, const TBigInt& y, TECPoint& point);
 
 // results := the verdict of every check on set, which holds at least p a b n h Gx Gy
 // (X and R optional), in a fixed order. Primes are tested with kCheckPrimeRounds rounds.

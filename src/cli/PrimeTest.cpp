@@ -1,27 +1,14 @@
 #include "PrimeTest.h"
 
+#include <algorithm>
+
 namespace velmorax {
 
 namespace {
 
-constexpr uint64_t kExactLimit = 100000000;
-
-// value := n when it fits in 62 bits; false otherwise.
-bool SmallValue(const TBigInt& n, uint64_t& value) {
-  if (n.Limbs[0] > 2) return false;
-  value = n.Limbs[1];
-  if (n.Limbs[0] == 2) value |= static_cast<uint64_t>(n.Limbs[2]) << 31;
-  return true;
-}
-
-bool IsPrimeByTrialDivision(uint64_t value) {
-  if (value < 2) return false;
-  if (value % 2 == 0) return value == 2;
-  for (uint64_t d = 3; d * d <= value; d += 2) {
-    if (value % d == 0) return false;
-  }
-  return true;
-}
+// Below 10^8 every composite has a prime factor below 10^4, so the library's table of small
+// primes decides these values exactly.
+constexpr uint32_t kExactLimit = 100000000;
 
 }  // namespace
 
@@ -30,9 +17,14 @@ void IsPrimeAnySize(const TBigInt& n, uint32_t rounds, bool& prime) {
     prime = false;
     return;
   }
-  uint64_t value = 0;
-  if (SmallValue(n, value) && value < kExactLimit) {
-    prime = IsPrimeByTrialDivision(value);
+  // 10^8 is below 2^31, so an exact-range value is a single digit.
+  const uint32_t value = n.Limbs[1];
+  if (n.Limbs[0] == 1 && value < kExactLimit) {
+    if (value <= SmallPrimes.back()) {
+      prime = value == 2 || std::binary_search(SmallPrimes.begin(), SmallPrimes.end(), value);
+    } else {
+      BigTrialDivision(n, prime);
+    }
     return;
   }
   // Above the table of small primes, trial division only removes composites.

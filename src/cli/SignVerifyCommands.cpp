@@ -47,12 +47,6 @@ void ReadMessage(const TMessageOptions& options, std::u16string& message) {
   }
 }
 
-void MakePoint(const TBigInt& x, const TBigInt& y, TECPoint& point) {
-  BigCopy(x, point.X);
-  BigCopy(y, point.Y);
-  point.Infinity = false;
-}
-
 }  // namespace
 
 int RunSign(const TSignOptions& options, std::ostream& out) {

@@ -9,9 +9,6 @@
 
 namespace velmorax {
 
-using limbs::kDigitBits;
-using limbs::kDigitMask;
-
 namespace {
 
 TMagnitudeOrder CompareDigits(const uint32_t* a, const uint32_t* b, uint32_t n) {
@@ -41,42 +38,13 @@ void AddSigned(const TBigInt& a, uint8_t aSign, const TBigInt& b, uint8_t bSign,
 
   if (aSign == bSign) {
     c.Limbs.resize(static_cast<size_t>(nBig) + 2);
-    const uint32_t* x = big->Limbs.data();
-    const uint32_t* y = small->Limbs.data();
-    uint32_t* z = c.Limbs.data();
-    uint32_t carry = 0;
-    uint32_t i = 1;
-    for (; i <= nSmall; ++i) {
-      const uint32_t t = x[i] + y[i] + carry;
-      z[i] = t & kDigitMask;
-      carry = t >> kDigitBits;
-    }
-    for (; i <= nBig; ++i) {
-      const uint32_t t = x[i] + carry;
-      z[i] = t & kDigitMask;
-      carry = t >> kDigitBits;
-    }
-    z[nBig + 1] = carry;
+    uint32_t* z = c.Limbs.data() + 1;
+    z[nBig] = limbs::AddDigits(z, big->Limbs.data() + 1, nBig, small->Limbs.data() + 1, nSmall);
     limbs::TrimFrom(c, nBig + 1);
   } else {
     c.Limbs.resize(static_cast<size_t>(nBig) + 1);
-    const uint32_t* x = big->Limbs.data();
-    const uint32_t* y = small->Limbs.data();
-    uint32_t* z = c.Limbs.data();
-    // x - y - borrow as a 32-bit word: when it goes below zero bit 31 is set and the low 31
-    // bits are the digit 2^31 + x - y - borrow.
-    uint32_t borrow = 0;
-    uint32_t i = 1;
-    for (; i <= nSmall; ++i) {
-      const uint32_t t = x[i] - y[i] - borrow;
-      z[i] = t & kDigitMask;
-      borrow = t >> kDigitBits;
-    }
-    for (; i <= nBig; ++i) {
-      const uint32_t t = x[i] - borrow;
-      z[i] = t & kDigitMask;
-      borrow = t >> kDigitBits;
-    }
+    limbs::SubDigits(c.Limbs.data() + 1, big->Limbs.data() + 1, nBig, small->Limbs.data() + 1,
+                     nSmall);
     limbs::TrimFrom(c, nBig);
   }
   c.Sign = sign;

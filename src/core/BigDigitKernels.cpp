@@ -1,4 +1,4 @@
-// Digit-array kernels: comparison, schoolbook product, and long division by Knuth's
+// Digit-array kernels: comparison, storing, and long division by Knuth's
 // algorithm D on 31-bit digits (normalised divisor, two-digit quotient estimates).
 #include "BigDigitKernels.h"
 
@@ -7,6 +7,14 @@
 #include "BigIntChecks.h"
 
 namespace velmorax::kernels {
+
+using limbs::DivDigitsBy;
+using limbs::IsZeroDigits;
+using limbs::kDigitBits;
+using limbs::kDigitMask;
+using limbs::ModDigitsBy;
+using limbs::SubDigits;
+using limbs::TrimmedCount;
 
 int CompareDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
   na = TrimmedCount(a, na);
@@ -31,56 +39,7 @@ void StoreDigits(const uint32_t* d, uint32_t n, uint8_t sign, TBigInt& r) {
   VELMORAX_CHECK_NORMAL(r);
 }
 
-void MulDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* p) {
-  for (uint32_t i = 0; i < na + nb; ++i) p[i] = 0;
-  for (uint32_t j = 0; j < nb; ++j) {
-    const uint64_t bj = b[j];
-    if (bj == 0) continue;
-    uint64_t carry = 0;
-    uint32_t* row = p + j;
-    for (uint32_t i = 0; i < na; ++i) {
-      const uint64_t t = a[i] * bj + row[i] + carry;
-      row[i] = static_cast<uint32_t>(t) & kMask;
-      carry = t >> kBits;
-    }
-    row[na] = static_cast<uint32_t>(carry);
-  }
-}
-
-void SubDigitsInPlace(uint32_t* a, uint32_t n, const uint32_t* b, uint32_t nb) {
-  uint32_t borrow = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint32_t bi = i < nb ? b[i] : 0;
-    if (i >= nb && borrow == 0) break;
-    const uint32_t t = (kMask + 1) + a[i] - bi - borrow;
-    a[i] = t & kMask;
-    borrow = t >> kBits ? 0 : 1;
-  }
-}
-
-uint32_t AddDigitsInPlace(uint32_t* a, uint32_t n, const uint32_t* b, uint32_t nb) {
-  uint32_t carry = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    if (i >= nb && carry == 0) break;
-    const uint32_t t = a[i] + (i < nb ? b[i] : 0) + carry;
-    a[i] = t & kMask;
-    carry = t >> kBits;
-  }
-  return carry;
-}
-
 namespace {
-
-// One-digit divisor: a plain 62-by-31-bit division per digit.
-void DivModByDigit(const uint32_t* a, uint32_t na, uint32_t d, uint32_t* q, uint32_t* r) {
-  uint64_t rest = 0;
-  for (uint32_t i = na; i-- > 0;) {
-    const uint64_t t = (rest << kBits) | a[i];
-    if (q != nullptr) q[i] = static_cast<uint32_t>(t / d);
-    rest = t % d;
-  }
-  r[0] = static_cast<uint32_t>(rest);
-}
 
 // out[0 .. n-1] := in shifted left by s bits (0 <= s < 31) within 31-bit digits; returns
 // the bits pushed out of the top digit.
@@ -92,8 +51,8 @@ uint32_t ShiftLeftDigits(const uint32_t* in, uint32_t n, uint32_t s, uint32_t* o
   uint32_t spill = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t d = in[i];
-    out[i] = ((d << s) | spill) & kMask;
-    spill = d >> (kBits - s);
+    out[i] = ((d << s) | spill) & kDigitMask;
+    spill = d >> (kDigitBits - s);
   }
   return spill;
 }
@@ -102,9 +61,9 @@ uint32_t ShiftLeftDigits(const uint32_t* in, uint32_t n, uint32_t s, uint32_t* o
 // from reciprocal = floor(2^62 / d). The product n * reciprocal / 2^62 is formed exactly
 // in two 63-bit halves; it undershoots the quotient by at most 2, which the loop repairs.
 uint64_t DivideByTopDigit(uint64_t n, uint64_t d, uint64_t reciprocal, uint64_t& rest) {
-  const uint64_t high = (n >> kBits) * reciprocal;
-  const uint64_t low = (n & kMask) * reciprocal;
-  uint64_t q = (high + (low >> kBits)) >> kBits;
+  const uint64_t high = (n >> kDigitBits) * reciprocal;
+  const uint64_t low = (n & kDigitMask) * reciprocal;
+  uint64_t q = (high + (low >> kDigitBits)) >> kDigitBits;
   rest = n - q * d;
   while (rest >= d) {
     rest -= d;
@@ -118,7 +77,9 @@ uint64_t DivideByTopDigit(uint64_t n, uint64_t d, uint64_t reciprocal, uint64_t&
 void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb, uint32_t* q,
                   uint32_t* r) {
   if (nb == 1) {
-    DivModByDigit(a, na, b[0], q, r);
+    // One-digit divisor: a plain 62-by-31-bit division per digit.
+    r[0] = q != nullptr ? DivDigitsBy(q, a, na, b[0])
+                        : static_cast<uint32_t>(ModDigitsBy(a, na, b[0]));
     return;
   }
   // Normalise so the divisor's top digit has bit 30 set: the two-digit estimate is then
@@ -137,37 +98,37 @@ void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb
   const uint64_t vTopReciprocal = (uint64_t{1} << 62) / vTop;
   const uint64_t vNext = v[nb - 2];
   for (uint32_t j = na - nb + 1; j-- > 0;) {
-    const uint64_t numerator = (static_cast<uint64_t>(u[j + nb]) << kBits) | u[j + nb - 1];
+    const uint64_t numerator = (static_cast<uint64_t>(u[j + nb]) << kDigitBits) | u[j + nb - 1];
     uint64_t rhat = 0;
     uint64_t qhat = DivideByTopDigit(numerator, vTop, vTopReciprocal, rhat);
-    while (qhat > kMask || qhat * vNext > ((rhat << kBits) | u[j + nb - 2])) {
+    while (qhat > kDigitMask || qhat * vNext > ((rhat << kDigitBits) | u[j + nb - 2])) {
       --qhat;
       rhat += vTop;
-      if (rhat > kMask) break;
+      if (rhat > kDigitMask) break;
     }
     // u[j .. j+nb] -= qhat * v.
     uint64_t carry = 0;
     int64_t borrow = 0;
     for (uint32_t i = 0; i < nb; ++i) {
       const uint64_t product = qhat * v[i] + carry;
-      carry = product >> kBits;
+      carry = product >> kDigitBits;
       const int64_t t =
-          static_cast<int64_t>(u[i + j]) - static_cast<int64_t>(product & kMask) + borrow;
-      u[i + j] = static_cast<uint32_t>(t) & kMask;
-      borrow = t >> kBits;
+          static_cast<int64_t>(u[i + j]) - static_cast<int64_t>(product & kDigitMask) + borrow;
+      u[i + j] = static_cast<uint32_t>(t) & kDigitMask;
+      borrow = t >> kDigitBits;
     }
     const int64_t top = static_cast<int64_t>(u[j + nb]) - static_cast<int64_t>(carry) + borrow;
-    u[j + nb] = static_cast<uint32_t>(top) & kMask;
+    u[j + nb] = static_cast<uint32_t>(top) & kDigitMask;
     if (top < 0) {
       // The estimate was one too large (rare): add the divisor back.
       --qhat;
       uint32_t addCarry = 0;
       for (uint32_t i = 0; i < nb; ++i) {
         const uint32_t t = u[i + j] + v[i] + addCarry;
-        u[i + j] = t & kMask;
-        addCarry = t >> kBits;
+        u[i + j] = t & kDigitMask;
+        addCarry = t >> kDigitBits;
       }
-      u[j + nb] = (u[j + nb] + addCarry) & kMask;
+      u[j + nb] = (u[j + nb] + addCarry) & kDigitMask;
     }
     if (q != nullptr) q[j] = static_cast<uint32_t>(qhat);
   }
@@ -178,26 +139,26 @@ void DivModDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb
   } else {
     // u[nb] is zero here (the remainder is below v), so reading it is harmless.
     for (uint32_t i = 0; i < nb; ++i) {
-      r[i] = ((u[i] >> shift) | (u[i + 1] << (kBits - shift))) & kMask;
+      r[i] = ((u[i] >> shift) | (u[i + 1] << (kDigitBits - shift))) & kDigitMask;
     }
   }
 }
 
+void ReduceDigits(const uint32_t* x, uint32_t nx, const uint32_t* m, uint32_t nm, uint32_t* out) {
+  nx = TrimmedCount(x, nx);
+  if (CompareDigits(x, nx, m, nm) < 0) {
+    for (uint32_t i = 0; i < nm; ++i) out[i] = i < nx ? x[i] : 0;
+    return;
+  }
+  DivModDigits(x, nx, m, nm, nullptr, out);
+}
+
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r) {
-  nx = TrimmedCount(x, nx);
   ScratchDigits rest(nm);
-  if (CompareDigits(x, nx, m, nm) < 0) {
-    for (uint32_t i = 0; i < nm; ++i) rest[i] = i < nx ? x[i] : 0;
-  } else {
-    DivModDigits(x, nx, m, nm, nullptr, rest.data());
-  }
+  ReduceDigits(x, nx, m, nm, rest.data());
   if (negative && !IsZeroDigits(rest.data(), nm)) {
-    ScratchDigits flipped(nm);
-    for (uint32_t i = 0; i < nm; ++i) flipped[i] = m[i];
-    SubDigitsInPlace(flipped.data(), nm, rest.data(), nm);
-    StoreDigits(flipped.data(), nm, 1, r);
-    return;
+    SubDigits(rest.data(), m, nm, rest.data(), nm);
   }
   StoreDigits(rest.data(), nm, 1, r);
 }

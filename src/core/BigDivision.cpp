@@ -6,9 +6,9 @@
 
 namespace velmorax {
 
-using kernels::CountOf;
-using kernels::DigitsOf;
 using kernels::ScratchDigits;
+using limbs::Count;
+using limbs::DigitsOf;
 
 namespace {
 
@@ -25,8 +25,8 @@ void DivideByZero(const TBigInt& a, TBigInt* q, TBigInt* r) {
 // The Euclidean quotient and remainder of a by a nonzero b, written to whichever of q and
 // r is given. Everything is formed in scratch first, so the outputs may be the operands.
 void EuclideanDivide(const TBigInt& a, const TBigInt& b, TBigInt* q, TBigInt* r) {
-  const uint32_t na = CountOf(a);
-  const uint32_t nb = CountOf(b);
+  const uint32_t na = Count(a);
+  const uint32_t nb = Count(b);
   const uint32_t* ad = DigitsOf(a);
   const uint32_t* bd = DigitsOf(b);
   // One spare quotient digit takes the carry of the negative-dividend correction.
@@ -42,15 +42,12 @@ void EuclideanDivide(const TBigInt& a, const TBigInt& b, TBigInt* q, TBigInt* r)
   }
   // a = -(|q|*|b| + rest) = -(|q| + 1)*|b| + (|b| - rest) moves a nonzero remainder
   // into 0 .. |b| - 1.
-  if (a.Sign == 0 && !kernels::IsZeroDigits(rest.data(), nb)) {
+  if (a.Sign == 0 && !limbs::IsZeroDigits(rest.data(), nb)) {
     const uint32_t one = 1;
     quotient[qCount] = 0;
-    kernels::AddDigitsInPlace(quotient.data(), qCount + 1, &one, 1);
+    limbs::AddDigits(quotient.data(), quotient.data(), qCount + 1, &one, 1);
     ++qCount;
-    ScratchDigits flipped(nb);
-    for (uint32_t i = 0; i < nb; ++i) flipped[i] = bd[i];
-    kernels::SubDigitsInPlace(flipped.data(), nb, rest.data(), nb);
-    for (uint32_t i = 0; i < nb; ++i) rest[i] = flipped[i];
+    limbs::SubDigits(rest.data(), bd, nb, rest.data(), nb);
   }
   const uint8_t quotientSign = a.Sign == b.Sign ? 1 : 0;
   if (q != nullptr) kernels::StoreDigits(quotient.data(), qCount, quotientSign, *q);
@@ -60,7 +57,7 @@ void EuclideanDivide(const TBigInt& a, const TBigInt& b, TBigInt* q, TBigInt* r)
 }  // namespace
 
 void BigDivMod(const TBigInt& a, const TBigInt& b, TBigInt& q, TBigInt& r) {
-  if (kernels::IsZeroRecord(b)) {
+  if (limbs::IsZero(b)) {
     DivideByZero(a, &q, &r);
     return;
   }
@@ -68,7 +65,7 @@ void BigDivMod(const TBigInt& a, const TBigInt& b, TBigInt& q, TBigInt& r) {
 }
 
 void BigDiv(const TBigInt& a, const TBigInt& b, TBigInt& q) {
-  if (kernels::IsZeroRecord(b)) {
+  if (limbs::IsZero(b)) {
     DivideByZero(a, &q, nullptr);
     return;
   }
@@ -76,11 +73,11 @@ void BigDiv(const TBigInt& a, const TBigInt& b, TBigInt& q) {
 }
 
 void BigMod(const TBigInt& a, const TBigInt& m, TBigInt& r) {
-  if (kernels::IsZeroRecord(m)) {
+  if (limbs::IsZero(m)) {
     DivideByZero(a, nullptr, &r);
     return;
   }
-  kernels::StoreEuclideanResidue(DigitsOf(a), CountOf(a), a.Sign == 0, DigitsOf(m), CountOf(m), r);
+  kernels::StoreEuclideanResidue(DigitsOf(a), Count(a), a.Sign == 0, DigitsOf(m), Count(m), r);
 }
 
 }  // namespace velmorax

@@ -5,15 +5,16 @@
 
 #include "BigDigitKernels.h"
 #include "BigIntChecks.h"
+#include "BigProductDigits.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 
-using kernels::CountOf;
-using kernels::DigitsOf;
-using kernels::kBits;
-using kernels::kMask;
 using kernels::ScratchDigits;
+using limbs::Count;
+using limbs::DigitsOf;
+using limbs::kDigitBits;
+using limbs::kDigitMask;
 
 namespace {
 
@@ -21,11 +22,11 @@ namespace {
 // value whole, as BigMod does.
 void StoreReduced(const uint32_t* digits, uint32_t count, bool negative, const TBigInt& m,
                   TBigInt& r) {
-  if (kernels::IsZeroRecord(m)) {
+  if (limbs::IsZero(m)) {
     kernels::StoreDigits(digits, count, negative ? 0 : 1, r);
     return;
   }
-  kernels::StoreEuclideanResidue(digits, count, negative, DigitsOf(m), CountOf(m), r);
+  kernels::StoreEuclideanResidue(digits, count, negative, DigitsOf(m), Count(m), r);
 }
 
 // out := the magnitude of a + b with BigAdd's sign rule (the common sign; else that of
@@ -35,16 +36,16 @@ uint32_t SignedSum(const TBigInt& a, const TBigInt& b, uint32_t* out, bool& nega
   const TBigInt* larger = &a;
   const TBigInt* smaller = &b;
   const bool sameSign = a.Sign == b.Sign;
-  if (kernels::CompareDigits(DigitsOf(b), CountOf(b), DigitsOf(a), CountOf(a)) > 0) {
+  if (kernels::CompareDigits(DigitsOf(b), Count(b), DigitsOf(a), Count(a)) > 0) {
     std::swap(larger, smaller);
   }
-  const uint32_t n = CountOf(*larger);
+  const uint32_t n = Count(*larger);
   for (uint32_t i = 0; i < n; ++i) out[i] = DigitsOf(*larger)[i];
   out[n] = 0;
   if (sameSign) {
-    kernels::AddDigitsInPlace(out, n + 1, DigitsOf(*smaller), CountOf(*smaller));
+    limbs::AddDigits(out, out, n + 1, DigitsOf(*smaller), Count(*smaller));
   } else {
-    kernels::SubDigitsInPlace(out, n, DigitsOf(*smaller), CountOf(*smaller));
+    limbs::SubDigits(out, out, n, DigitsOf(*smaller), Count(*smaller));
   }
   negative = larger->Sign == 0;
   return n + 1;
@@ -60,15 +61,15 @@ void StoreMagnitudeGcd(const uint32_t* x, uint32_t nx, const uint32_t* y, uint32
   uint32_t* rest = small + capacity;
   for (uint32_t i = 0; i < nx; ++i) big[i] = x[i];
   for (uint32_t i = 0; i < ny; ++i) small[i] = y[i];
-  uint32_t nBig = kernels::TrimmedCount(big, nx);
-  uint32_t nSmall = kernels::TrimmedCount(small, ny);
+  uint32_t nBig = limbs::TrimmedCount(big, nx);
+  uint32_t nSmall = limbs::TrimmedCount(small, ny);
   if (kernels::CompareDigits(big, nBig, small, nSmall) < 0) {
     std::swap(big, small);
     std::swap(nBig, nSmall);
   }
-  while (!kernels::IsZeroDigits(small, nSmall)) {
+  while (!limbs::IsZeroDigits(small, nSmall)) {
     kernels::DivModDigits(big, nBig, small, nSmall, nullptr, rest);
-    const uint32_t nRest = kernels::TrimmedCount(rest, nSmall);
+    const uint32_t nRest = limbs::TrimmedCount(rest, nSmall);
     uint32_t* freed = big;
     big = small;
     nBig = nSmall;
@@ -87,11 +88,11 @@ uint32_t MulAddDigit(const uint32_t* s, uint32_t ns, uint32_t q, const uint32_t*
   uint64_t carry = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t v = static_cast<uint64_t>(i < nt ? t[i] : 0) * q + (i < ns ? s[i] : 0) + carry;
-    out[i] = static_cast<uint32_t>(v) & kMask;
-    carry = v >> kBits;
+    out[i] = static_cast<uint32_t>(v) & kDigitMask;
+    carry = v >> kDigitBits;
   }
   out[n] = static_cast<uint32_t>(carry);
-  return kernels::TrimmedCount(out, n + 1);
+  return limbs::TrimmedCount(out, n + 1);
 }
 
 // out := s + q*t for any q; returns the trimmed count. out needs nq + nt + 1 digits and
@@ -100,7 +101,7 @@ uint32_t MulAddDigits(const uint32_t* s, uint32_t ns, const uint32_t* q, uint32_
                       const uint32_t* t, uint32_t nt, uint32_t* out) {
   if (nq == 1) return MulAddDigit(s, ns, q[0], t, nt, out);
   uint32_t n = nq + nt;
-  kernels::MulDigits(q, nq, t, nt, out);
+  product::MulDigits(q, nq, t, nt, out);
   if (ns + 1 > n) {
     for (uint32_t i = n; i < ns + 1; ++i) out[i] = 0;
     n = ns + 1;
@@ -108,8 +109,8 @@ uint32_t MulAddDigits(const uint32_t* s, uint32_t ns, const uint32_t* q, uint32_
     out[n] = 0;
     ++n;
   }
-  kernels::AddDigitsInPlace(out, n, s, ns);
-  return kernels::TrimmedCount(out, n);
+  limbs::AddDigits(out, out, n, s, ns);
+  return limbs::TrimmedCount(out, n);
 }
 
 // out := cx*x + cy*y for cx, cy below 2^31; returns the trimmed count. out needs
@@ -120,12 +121,12 @@ uint32_t LinearSum(const uint32_t* x, uint32_t nx, uint64_t cx, const uint32_t* 
   uint64_t carry = 0;
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t t = (i < nx ? x[i] * cx : 0) + (i < ny ? y[i] * cy : 0) + carry;
-    out[i] = static_cast<uint32_t>(t) & kMask;
-    carry = t >> kBits;
+    out[i] = static_cast<uint32_t>(t) & kDigitMask;
+    carry = t >> kDigitBits;
   }
-  out[n] = static_cast<uint32_t>(carry) & kMask;
-  out[n + 1] = static_cast<uint32_t>(carry >> kBits);
-  return kernels::TrimmedCount(out, n + 2);
+  out[n] = static_cast<uint32_t>(carry) & kDigitMask;
+  out[n + 1] = static_cast<uint32_t>(carry >> kDigitBits);
+  return limbs::TrimmedCount(out, n + 2);
 }
 
 // out := cx*x - cy*y for cx, cy below 2^31 when that is not negative; returns the trimmed
@@ -137,20 +138,20 @@ uint32_t LinearDifference(const uint32_t* x, uint32_t nx, uint64_t cx, const uin
   for (uint32_t i = 0; i < n; ++i) {
     const int64_t t = static_cast<int64_t>(i < nx ? x[i] * cx : 0) -
                       static_cast<int64_t>(i < ny ? y[i] * cy : 0) + carry;
-    out[i] = static_cast<uint32_t>(t) & kMask;
-    carry = t >> kBits;
+    out[i] = static_cast<uint32_t>(t) & kDigitMask;
+    carry = t >> kDigitBits;
   }
-  return carry == 0 ? kernels::TrimmedCount(out, n) : 0;
+  return carry == 0 ? limbs::TrimmedCount(out, n) : 0;
 }
 
 // The 62 bits of d starting at bit position shift (missing digits read as 0).
 uint64_t Bits62(const uint32_t* d, uint32_t n, uint32_t shift) {
-  const uint32_t first = shift / kBits;
-  const uint32_t offset = shift % kBits;
+  const uint32_t first = shift / kDigitBits;
+  const uint32_t offset = shift % kDigitBits;
   uint64_t value = 0;
   for (uint32_t i = 0; i < 3; ++i) {
     const uint64_t digit = first + i < n ? d[first + i] : 0;
-    const int position = static_cast<int>(kBits * i) - static_cast<int>(offset);
+    const int position = static_cast<int>(kDigitBits * i) - static_cast<int>(offset);
     value |= position >= 0 ? digit << position : digit >> -position;
   }
   return value & ((uint64_t{1} << 62) - 1);
@@ -176,18 +177,12 @@ class InverseEuclid {
   void Start(const uint32_t* a, uint32_t na, bool negative) {
     for (uint32_t i = 0; i < nm_; ++i) r0_[i] = m_[i];
     n0_ = nm_;
-    if (kernels::CompareDigits(a, na, m_, nm_) < 0) {
-      for (uint32_t i = 0; i < na; ++i) r1_[i] = a[i];
-      n1_ = kernels::TrimmedCount(r1_, na);
-    } else {
-      kernels::DivModDigits(a, na, m_, nm_, nullptr, r1_);
-      n1_ = kernels::TrimmedCount(r1_, nm_);
-    }
-    if (negative && !kernels::IsZeroDigits(r1_, n1_)) {
-      for (uint32_t i = 0; i < nm_; ++i) r2_[i] = m_[i];
-      kernels::SubDigitsInPlace(r2_, nm_, r1_, n1_);
+    kernels::ReduceDigits(a, na, m_, nm_, r1_);
+    n1_ = limbs::TrimmedCount(r1_, nm_);
+    if (negative && !limbs::IsZeroDigits(r1_, n1_)) {
+      limbs::SubDigits(r2_, m_, nm_, r1_, n1_);
       std::swap(r1_, r2_);
-      n1_ = kernels::TrimmedCount(r1_, nm_);
+      n1_ = limbs::TrimmedCount(r1_, nm_);
     }
     s0_[0] = 0;
     s1_[0] = 1;
@@ -196,7 +191,7 @@ class InverseEuclid {
   }
 
   void Run() {
-    while (!kernels::IsZeroDigits(r1_, n1_)) {
+    while (!limbs::IsZeroDigits(r1_, n1_)) {
       if (n0_ <= 2) {
         WordTail();
         return;
@@ -211,8 +206,7 @@ class InverseEuclid {
       kernels::StoreDigits(s0_, ns0_, 1, inv);
       return;
     }
-    for (uint32_t i = 0; i < nm_; ++i) r2_[i] = m_[i];
-    kernels::SubDigitsInPlace(r2_, nm_, s0_, ns0_);
+    limbs::SubDigits(r2_, m_, nm_, s0_, ns0_);
     kernels::StoreDigits(r2_, nm_, 1, inv);
   }
 
@@ -220,8 +214,8 @@ class InverseEuclid {
   // One exact step with a long division.
   void FullStep() {
     kernels::DivModDigits(r0_, n0_, r1_, n1_, q_, r2_);
-    const uint32_t nq = kernels::TrimmedCount(q_, n0_ - n1_ + 1);
-    const uint32_t nRest = kernels::TrimmedCount(r2_, n1_);
+    const uint32_t nq = limbs::TrimmedCount(q_, n0_ - n1_ + 1);
+    const uint32_t nRest = limbs::TrimmedCount(r2_, n1_);
     const uint32_t ns2 = MulAddDigits(s0_, ns0_, q_, nq, s1_, ns1_, s2_);
     Advance(nRest, ns2);
     ++steps_;
@@ -233,6 +227,11 @@ class InverseEuclid {
     std::swap(r1_, r2_);
     n0_ = n1_;
     n1_ = n2;
+    ShiftCofactors(ns2);
+  }
+
+  // (s0, s1) := (s1, s2).
+  void ShiftCofactors(uint32_t ns2) {
     std::swap(s0_, s1_);
     std::swap(s1_, s2_);
     ns0_ = ns1_;
@@ -242,7 +241,8 @@ class InverseEuclid {
   // Knuth's algorithm L: simulate steps on the leading bits while both quotient bounds
   // agree, then apply the accumulated matrix. Returns false when no step was certain.
   bool LehmerBatch() {
-    const uint32_t bits0 = kBits * (n0_ - 1) + static_cast<uint32_t>(std::bit_width(r0_[n0_ - 1]));
+    const uint32_t bits0 =
+        kDigitBits * (n0_ - 1) + static_cast<uint32_t>(std::bit_width(r0_[n0_ - 1]));
     const uint32_t shift = bits0 - 62;
     int64_t uHat = static_cast<int64_t>(Bits62(r0_, n0_, shift));
     int64_t vHat = static_cast<int64_t>(Bits62(r1_, n1_, shift));
@@ -274,14 +274,11 @@ class InverseEuclid {
     if (n2 == 0 || n3 == 0) return false;  // the bounds rule this out; the exact step is safe
     const uint32_t ns2 = LinearSum(s0_, ns0_, Magnitude(a), s1_, ns1_, Magnitude(b), s2_);
     const uint32_t ns3 = LinearSum(s0_, ns0_, Magnitude(c), s1_, ns1_, Magnitude(d), s3_);
+    ReplaceCofactors(ns2, ns3);
     std::swap(r0_, r2_);
     std::swap(r1_, r3_);
     n0_ = n2;
     n1_ = n3;
-    std::swap(s0_, s2_);
-    std::swap(s1_, s3_);
-    ns0_ = ns2;
-    ns1_ = ns3;
     steps_ += count;
     return true;
   }
@@ -297,8 +294,8 @@ class InverseEuclid {
   // The remaining steps on 62-bit words. The cofactor updates collect in a matrix of
   // one-digit entries and reach the multi-digit cofactors only when it would overflow.
   void WordTail() {
-    uint64_t u = r0_[0] | (n0_ > 1 ? static_cast<uint64_t>(r0_[1]) << kBits : 0);
-    uint64_t v = r1_[0] | (n1_ > 1 ? static_cast<uint64_t>(r1_[1]) << kBits : 0);
+    uint64_t u = r0_[0] | (n0_ > 1 ? static_cast<uint64_t>(r0_[1]) << kDigitBits : 0);
+    uint64_t v = r1_[0] | (n1_ > 1 ? static_cast<uint64_t>(r1_[1]) << kDigitBits : 0);
     uint64_t a = 1, b = 0, c = 0, d = 1;
     constexpr uint64_t kLimit = uint64_t{1} << 31;
     while (v != 0) {
@@ -326,23 +323,18 @@ class InverseEuclid {
         ApplyCofactorMatrix(a, b, c, d);
         a = d = 1;
         b = c = 0;
-        const uint32_t qDigits[2] = {static_cast<uint32_t>(q) & kMask,
-                                     static_cast<uint32_t>(q >> kBits)};
-        const uint32_t ns2 =
-            MulAddDigits(s0_, ns0_, qDigits, qDigits[1] != 0 ? 2 : 1, s1_, ns1_, s2_);
-        std::swap(s0_, s1_);
-        std::swap(s1_, s2_);
-        ns0_ = ns1_;
-        ns1_ = ns2;
+        const uint32_t qDigits[2] = {static_cast<uint32_t>(q) & kDigitMask,
+                                     static_cast<uint32_t>(q >> kDigitBits)};
+        ShiftCofactors(MulAddDigits(s0_, ns0_, qDigits, qDigits[1] != 0 ? 2 : 1, s1_, ns1_, s2_));
       }
       u = v;
       v = rest;
       ++steps_;
     }
     ApplyCofactorMatrix(a, b, c, d);
-    r0_[0] = static_cast<uint32_t>(u) & kMask;
-    r0_[1] = static_cast<uint32_t>(u >> kBits);
-    n0_ = kernels::TrimmedCount(r0_, 2);
+    r0_[0] = static_cast<uint32_t>(u) & kDigitMask;
+    r0_[1] = static_cast<uint32_t>(u >> kDigitBits);
+    n0_ = limbs::TrimmedCount(r0_, 2);
     r1_[0] = 0;
     n1_ = 1;
   }
@@ -352,6 +344,11 @@ class InverseEuclid {
     if (a == 1 && b == 0 && c == 0 && d == 1) return;
     const uint32_t ns2 = LinearSum(s0_, ns0_, a, s1_, ns1_, b, s2_);
     const uint32_t ns3 = LinearSum(s0_, ns0_, c, s1_, ns1_, d, s3_);
+    ReplaceCofactors(ns2, ns3);
+  }
+
+  // (s0, s1) := (s2, s3).
+  void ReplaceCofactors(uint32_t ns2, uint32_t ns3) {
     std::swap(s0_, s2_);
     std::swap(s1_, s3_);
     ns0_ = ns2;
@@ -370,15 +367,15 @@ class InverseEuclid {
 }  // namespace
 
 void BigSquareMod(const TBigInt& a, const TBigInt& m, TBigInt& r) {
-  const uint32_t n = CountOf(a);
+  const uint32_t n = Count(a);
   ScratchDigits square(2 * static_cast<size_t>(n));
-  kernels::MulDigits(DigitsOf(a), n, DigitsOf(a), n, square.data());
+  product::SquareDigits(DigitsOf(a), n, square.data());
   StoreReduced(square.data(), 2 * n, false, m, r);
 }
 
 void BigAddMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r) {
-  const uint32_t na = CountOf(a);
-  const uint32_t nb = CountOf(b);
+  const uint32_t na = Count(a);
+  const uint32_t nb = Count(b);
   ScratchDigits sum(static_cast<size_t>(na > nb ? na : nb) + 1);
   bool negative = false;
   const uint32_t n = SignedSum(a, b, sum.data(), negative);
@@ -386,32 +383,32 @@ void BigAddMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r)
 }
 
 void BigMulMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r) {
-  const uint32_t na = CountOf(a);
-  const uint32_t nb = CountOf(b);
-  ScratchDigits product(static_cast<size_t>(na) + nb);
-  kernels::MulDigits(DigitsOf(a), na, DigitsOf(b), nb, product.data());
-  StoreReduced(product.data(), na + nb, a.Sign != b.Sign, m, r);
+  const uint32_t na = Count(a);
+  const uint32_t nb = Count(b);
+  ScratchDigits full(static_cast<size_t>(na) + nb);
+  product::MulDigits(DigitsOf(a), na, DigitsOf(b), nb, full.data());
+  StoreReduced(full.data(), na + nb, a.Sign != b.Sign, m, r);
 }
 
 void BigGcd(const TBigInt& a, const TBigInt& b, TBigInt& g) {
   // The first Euclidean step decides the sign: if it already ends the loop, g is a copy of
   // the operand that ended it; after that every remainder is non-negative.
-  const int order = kernels::CompareDigits(DigitsOf(a), CountOf(a), DigitsOf(b), CountOf(b));
+  const int order = kernels::CompareDigits(DigitsOf(a), Count(a), DigitsOf(b), Count(b));
   if (order == 0) {
     BigCopy(a, g);
     return;
   }
   const TBigInt& larger = order > 0 ? a : b;
   const TBigInt& smaller = order > 0 ? b : a;
-  if (kernels::IsZeroRecord(smaller)) {
+  if (limbs::IsZero(smaller)) {
     BigCopy(larger, g);
     return;
   }
-  const uint32_t nSmall = CountOf(smaller);
+  const uint32_t nSmall = Count(smaller);
   ScratchDigits rest(nSmall);
-  kernels::DivModDigits(DigitsOf(larger), CountOf(larger), DigitsOf(smaller), nSmall, nullptr,
+  kernels::DivModDigits(DigitsOf(larger), Count(larger), DigitsOf(smaller), nSmall, nullptr,
                         rest.data());
-  if (kernels::IsZeroDigits(rest.data(), nSmall)) {
+  if (limbs::IsZeroDigits(rest.data(), nSmall)) {
     BigCopy(smaller, g);
     return;
   }
@@ -419,11 +416,11 @@ void BigGcd(const TBigInt& a, const TBigInt& b, TBigInt& g) {
 }
 
 void BigInverseMod(const TBigInt& a, const TBigInt& m, TBigInt& inv) {
-  const uint32_t nm = CountOf(m);
+  const uint32_t nm = Count(m);
   const uint32_t* md = DigitsOf(m);
   if (m.Sign == 0 || (nm == 1 && md[0] < 2)) return;
   InverseEuclid euclid(md, nm);
-  euclid.Start(DigitsOf(a), CountOf(a), a.Sign == 0);
+  euclid.Start(DigitsOf(a), Count(a), a.Sign == 0);
   euclid.Run();
   euclid.StoreInverse(inv);  // leaves inv alone unless the gcd is 1
 }

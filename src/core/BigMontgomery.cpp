@@ -6,15 +6,16 @@
 
 #include "BigDigitKernels.h"
 #include "BigIntChecks.h"
+#include "BigProductDigits.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 
-using kernels::CountOf;
-using kernels::DigitsOf;
-using kernels::kBits;
-using kernels::kMask;
 using kernels::ScratchDigits;
+using limbs::Count;
+using limbs::DigitsOf;
+using limbs::kDigitBits;
+using limbs::kDigitMask;
 
 namespace {
 
@@ -33,8 +34,8 @@ uint32_t MulTruncatedDigits(const uint32_t* a, uint32_t na, const uint32_t* b, u
     uint64_t carry = 0;
     for (uint32_t i = 0; i < limit; ++i) {
       const uint64_t t = a[i] * bj + out[i + j] + carry;
-      out[i + j] = static_cast<uint32_t>(t) & kMask;
-      carry = t >> kBits;
+      out[i + j] = static_cast<uint32_t>(t) & kDigitMask;
+      carry = t >> kDigitBits;
     }
     if (static_cast<uint64_t>(na) + j + 1 <= k) out[na + j] = static_cast<uint32_t>(carry);
   }
@@ -55,7 +56,7 @@ uint32_t NegatedInverseOfDigit(uint32_t m0) {
   // Newton's iteration doubles the correct low bits each step: 3, 6, 12, 24, 48.
   uint32_t x = m0;
   for (int i = 0; i < 4; ++i) x *= 2u - m0 * x;
-  return (0u - x) & kMask;
+  return (0u - x) & kDigitMask;
 }
 
 // out := a * b * 2^(-31*k) mod m for a, b < m, one digit of b per pass with the reduction
@@ -72,24 +73,24 @@ void MontgomeryMultiply(const WordMontgomery& w, const uint32_t* a, const uint32
   for (uint32_t i = 0; i < k; ++i) {
     const uint64_t bi = b[i];
     const uint64_t first = a[0] * bi + t[0];
-    const uint64_t u = (static_cast<uint32_t>(first) * w.mInverseNegated) & kMask;
-    uint64_t carry = (first + u * m[0]) >> kBits;
+    const uint64_t u = (static_cast<uint32_t>(first) * w.mInverseNegated) & kDigitMask;
+    uint64_t carry = (first + u * m[0]) >> kDigitBits;
     for (uint32_t j = 1; j < k; ++j) {
       const uint64_t s = a[j] * bi + u * m[j] + t[j] + carry;
-      t[j - 1] = static_cast<uint32_t>(s) & kMask;
-      carry = s >> kBits;
+      t[j - 1] = static_cast<uint32_t>(s) & kDigitMask;
+      carry = s >> kDigitBits;
     }
     const uint64_t s = t[k] + carry;
-    t[k - 1] = static_cast<uint32_t>(s) & kMask;
-    t[k] = static_cast<uint32_t>(s >> kBits);
+    t[k - 1] = static_cast<uint32_t>(s) & kDigitMask;
+    t[k] = static_cast<uint32_t>(s >> kDigitBits);
   }
   // t < 2m here, so one subtraction brings it into 0 .. m - 1.
   if (t[k] != 0 || kernels::CompareDigits(t, k, m, k) >= 0) {
     uint32_t borrow = 0;
     for (uint32_t j = 0; j < k; ++j) {
-      const uint32_t d = (kMask + 1) + t[j] - m[j] - borrow;
-      t[j] = d & kMask;
-      borrow = d >> kBits ? 0 : 1;
+      const uint32_t d = (kDigitMask + 1) + t[j] - m[j] - borrow;
+      t[j] = d & kDigitMask;
+      borrow = d >> kDigitBits ? 0 : 1;
     }
   }
   for (uint32_t j = 0; j < k; ++j) out[j] = t[j];
@@ -102,22 +103,17 @@ void ShiftedResidue(const uint32_t* x, uint32_t nx, uint32_t shiftDigits, const 
   ScratchDigits shifted(n);
   for (uint32_t i = 0; i < shiftDigits; ++i) shifted[i] = 0;
   for (uint32_t i = 0; i < nx; ++i) shifted[shiftDigits + i] = x[i];
-  const uint32_t count = kernels::TrimmedCount(shifted.data(), n);
-  if (kernels::CompareDigits(shifted.data(), count, m, k) < 0) {
-    for (uint32_t i = 0; i < k; ++i) out[i] = i < count ? shifted[i] : 0;
-    return;
-  }
-  kernels::DivModDigits(shifted.data(), count, m, k, nullptr, out);
+  kernels::ReduceDigits(shifted.data(), n, m, k, out);
 }
 
 class ExponentBits {
  public:
   explicit ExponentBits(const TBigInt& e) : digits_(DigitsOf(e)) {
-    const uint32_t n = CountOf(e);
-    length_ = 31 * (n - 1) + static_cast<uint32_t>(std::bit_width(digits_[n - 1]));
+    const uint32_t n = Count(e);
+    length_ = kDigitBits * (n - 1) + static_cast<uint32_t>(std::bit_width(digits_[n - 1]));
   }
   uint32_t Length() const { return length_; }
-  uint32_t Bit(uint32_t i) const { return (digits_[i / kBits] >> (i % kBits)) & 1u; }
+  uint32_t Bit(uint32_t i) const { return (digits_[i / kDigitBits] >> (i % kDigitBits)) & 1u; }
 
  private:
   const uint32_t* digits_;
@@ -187,22 +183,14 @@ void PlainPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m, uin
                 TBigInt& r) {
   ScratchDigits buffer(4 * static_cast<size_t>(k));
   uint32_t* acc = buffer.data();
-  uint32_t* product = acc + k;  // 2k digits
+  uint32_t* wide = acc + k;  // 2k digits
   for (uint32_t j = 0; j < k; ++j) acc[j] = x[j];
-  const auto reduceProduct = [&] {
-    const uint32_t count = kernels::TrimmedCount(product, 2 * k);
-    if (kernels::CompareDigits(product, count, m, k) < 0) {
-      for (uint32_t j = 0; j < k; ++j) acc[j] = product[j];
-    } else {
-      kernels::DivModDigits(product, count, m, k, nullptr, acc);
-    }
-  };
   for (int64_t i = static_cast<int64_t>(e.Length()) - 2; i >= 0; --i) {
-    kernels::MulDigits(acc, k, acc, k, product);
-    reduceProduct();
+    product::SquareDigits(acc, k, wide);
+    kernels::ReduceDigits(wide, 2 * k, m, k, acc);
     if (e.Bit(static_cast<uint32_t>(i)) != 0) {
-      kernels::MulDigits(acc, k, x, k, product);
-      reduceProduct();
+      product::MulDigits(acc, k, x, k, wide);
+      kernels::ReduceDigits(wide, 2 * k, m, k, acc);
     }
   }
   kernels::StoreDigits(acc, k, 1, r);
@@ -211,7 +199,7 @@ void PlainPower(const uint32_t* x, const ExponentBits& e, const uint32_t* m, uin
 }  // namespace
 
 void BigTruncate(const TBigInt& a, TBigInt& r, uint32_t k, uint32_t mask) {
-  const uint32_t na = CountOf(a);
+  const uint32_t na = Count(a);
   if (na < k) {
     BigCopy(a, r);
     return;
@@ -227,8 +215,8 @@ void BigTruncate(const TBigInt& a, TBigInt& r, uint32_t k, uint32_t mask) {
 }
 
 void BigMulTruncated(const TBigInt& a, const TBigInt& b, TBigInt& r, uint32_t k, uint32_t mask) {
-  const uint32_t na = CountOf(a);
-  const uint32_t nb = CountOf(b);
+  const uint32_t na = Count(a);
+  const uint32_t nb = Count(b);
   const uint64_t full = static_cast<uint64_t>(na) + nb;
   ScratchDigits product(full < k ? full : k);
   const uint32_t n = MulTruncatedDigits(DigitsOf(a), na, DigitsOf(b), nb, k, mask, product.data());
@@ -237,8 +225,8 @@ void BigMulTruncated(const TBigInt& a, const TBigInt& b, TBigInt& r, uint32_t k,
 
 void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime, TBigInt& r,
                       uint32_t k, uint32_t mask) {
-  const uint32_t nt = CountOf(t);
-  const uint32_t nm = CountOf(m);
+  const uint32_t nt = Count(t);
+  const uint32_t nm = Count(m);
   const uint32_t* td = DigitsOf(t);
   const uint32_t* md = DigitsOf(m);
   if (k == 0) {
@@ -251,20 +239,20 @@ void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime,
   ScratchDigits low(nLow);
   for (uint32_t i = 0; i < nLow; ++i) low[i] = td[i];
   if (nLow == k) low[k - 1] &= mask;
-  const uint32_t nLowTrimmed = kernels::TrimmedCount(low.data(), nLow);
-  const uint64_t uFull = static_cast<uint64_t>(nLowTrimmed) + CountOf(mPrime);
+  const uint32_t nLowTrimmed = limbs::TrimmedCount(low.data(), nLow);
+  const uint64_t uFull = static_cast<uint64_t>(nLowTrimmed) + Count(mPrime);
   ScratchDigits u(uFull < k ? uFull : k);
   const uint32_t nu =
-      kernels::TrimmedCount(u.data(), MulTruncatedDigits(low.data(), nLowTrimmed, DigitsOf(mPrime),
-                                                         CountOf(mPrime), k, mask, u.data()));
+      limbs::TrimmedCount(u.data(), MulTruncatedDigits(low.data(), nLowTrimmed, DigitsOf(mPrime),
+                                                       Count(mPrime), k, mask, u.data()));
 
   // w := t + u*m, a multiple of R.
   const uint32_t nProduct = nu + nm;
   const uint32_t nw = (nt > nProduct ? nt : nProduct) + 1;
   ScratchDigits w(nw);
-  kernels::MulDigits(u.data(), nu, md, nm, w.data());
+  product::MulDigits(u.data(), nu, md, nm, w.data());
   for (uint32_t i = nProduct; i < nw; ++i) w[i] = 0;
-  kernels::AddDigitsInPlace(w.data(), nw, td, nt);
+  limbs::AddDigits(w.data(), w.data(), nw, td, nt);
 
   // r := w / R: drop k - 1 digits, then one more digit or the bits of the top digit's mask.
   uint32_t dropped = k - 1;
@@ -276,18 +264,18 @@ void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime,
     const uint64_t divisor = static_cast<uint64_t>(mask) + 1;
     uint64_t rest = 0;
     for (uint32_t i = nr; i-- > 0;) {
-      const uint64_t v = (rest << kBits) | result[i];
+      const uint64_t v = (rest << kDigitBits) | result[i];
       result[i] = static_cast<uint32_t>(v / divisor);
       rest = v % divisor;
     }
   }
-  uint32_t count = kernels::TrimmedCount(result.data(), nr);
+  uint32_t count = limbs::TrimmedCount(result.data(), nr);
 
   // t < m*R leaves r < 2m; a larger t needs the full reduction.
   if (kernels::CompareDigits(result.data(), count, md, nm) >= 0) {
-    kernels::SubDigitsInPlace(result.data(), count, md, nm);
-    count = kernels::TrimmedCount(result.data(), count);
-    if (!kernels::IsZeroRecord(m) && kernels::CompareDigits(result.data(), count, md, nm) >= 0) {
+    limbs::SubDigits(result.data(), result.data(), count, md, nm);
+    count = limbs::TrimmedCount(result.data(), count);
+    if (!limbs::IsZero(m) && kernels::CompareDigits(result.data(), count, md, nm) >= 0) {
       ScratchDigits rest(nm);
       kernels::DivModDigits(result.data(), count, md, nm, nullptr, rest.data());
       kernels::StoreDigits(rest.data(), nm, 1, r);
@@ -298,29 +286,21 @@ void MontgomeryReduce(const TBigInt& t, const TBigInt& m, const TBigInt& mPrime,
 }
 
 void BigPowMod(const TBigInt& base, const TBigInt& e, const TBigInt& m, TBigInt& r) {
-  const uint32_t k = CountOf(m);
+  const uint32_t k = Count(m);
   const uint32_t* md = DigitsOf(m);
-  if (kernels::IsZeroRecord(m) || (k == 1 && md[0] == 1)) {
+  if (limbs::IsZero(m) || (k == 1 && md[0] == 1)) {
     kernels::StoreDigits(nullptr, 0, 1, r);
     return;
   }
   // x := base mod |m|, in k digits.
   ScratchDigits x(k);
-  const uint32_t nb = CountOf(base);
-  if (kernels::CompareDigits(DigitsOf(base), nb, md, k) < 0) {
-    for (uint32_t i = 0; i < k; ++i) x[i] = i < nb ? DigitsOf(base)[i] : 0;
-  } else {
-    kernels::DivModDigits(DigitsOf(base), nb, md, k, nullptr, x.data());
-  }
-  if (kernels::IsZeroDigits(x.data(), k)) {
+  kernels::ReduceDigits(DigitsOf(base), Count(base), md, k, x.data());
+  if (limbs::IsZeroDigits(x.data(), k)) {
     kernels::StoreDigits(nullptr, 0, 1, r);
     return;
   }
   if (base.Sign == 0) {
-    ScratchDigits flipped(k);
-    for (uint32_t i = 0; i < k; ++i) flipped[i] = md[i];
-    kernels::SubDigitsInPlace(flipped.data(), k, x.data(), k);
-    for (uint32_t i = 0; i < k; ++i) x[i] = flipped[i];
+    limbs::SubDigits(x.data(), md, k, x.data(), k);
   }
   const ExponentBits bits(e);
   if (bits.Length() == 0) {

@@ -5,14 +5,13 @@
 #include <utility>
 
 #include "BigIntChecks.h"
+#include "BigLimbs.h"
 #include "SmallPrimeSieve.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/Random.h"
 
 namespace velmorax {
 namespace {
-
-constexpr uint32_t kDigitBits = 31;
 
 // Miller-Rabin draws its bases from the first 1227 table entries; 9973 is never drawn.
 constexpr int32_t kBaseChoices = 1227;
@@ -55,16 +54,6 @@ constexpr TPrimeRuns BuildPrimeRuns() {
 
 constexpr TPrimeRuns kPrimeRuns = BuildPrimeRuns();
 
-uint64_t MagnitudeModulo(const TBigInt& n, uint64_t m) {
-  uint64_t rest = 0;
-  for (uint32_t i = n.Limbs[0]; i >= 1; --i) rest = ((rest << kDigitBits) | n.Limbs[i]) % m;
-  return rest;
-}
-
-bool IsOddAtLeastThree(const TBigInt& n) {
-  return n.Sign == 1 && (n.Limbs[1] & 1u) == 1 && (n.Limbs[0] > 1 || n.Limbs[1] >= 3);
-}
-
 TBigInt SmallValue(uint32_t v) {
   TBigInt a;
   a.Limbs = {1, v};
@@ -98,7 +87,7 @@ void BigTrialDivision(const TBigInt& n, bool& ok) {
   }
   for (std::size_t r = 0; r < kPrimeRuns.Count; ++r) {
     const TPrimeRun& run = kPrimeRuns.Runs[r];
-    const uint64_t rest = MagnitudeModulo(n, run.Product);
+    const uint64_t rest = limbs::ModDigitsBy(limbs::DigitsOf(n), limbs::Count(n), run.Product);
     for (uint32_t i = run.First; i < run.End; ++i) {
       if (rest % kTablePrimes[i] == 0) {
         ok = false;
@@ -113,7 +102,7 @@ void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok) {
   ReseedFromClock();
   // Outside its domain the test would loop for ever (n = 1) or hand an even modulus to the
   // Montgomery power, so such an n is simply reported not prime.
-  if (!IsOddAtLeastThree(n)) {
+  if (!limbs::IsOddAtLeastThree(n)) {
     ok = false;
     return;
   }
@@ -134,7 +123,9 @@ void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok) {
   ok = true;
   for (uint32_t round = 0; round < count && ok; ++round) {
     base.Limbs[1] = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
-    ok = PassesBase(base, n, nMinusOne, d, s, one, y, scratch);
+    // A prime base divisible by n is n itself, a prime the strong test cannot judge (its
+    // power is 0), so it passes the round.
+    ok = MagnitudeEquals(base, n) || PassesBase(base, n, nMinusOne, d, s, one, y, scratch);
   }
 }
 

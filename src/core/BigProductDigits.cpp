@@ -87,51 +87,17 @@ void SchoolbookSquare(const uint32_t* x, uint32_t n, uint32_t* z) {
 
 // s[0 .. h] := x[0 .. m-1] + x[m .. m+h-1] for m <= h.
 void AddHalves(const uint32_t* x, uint32_t m, uint32_t h, uint32_t* s) {
-  uint32_t carry = 0;
-  uint32_t i = 0;
-  for (; i < m; ++i) {
-    const uint32_t t = x[i] + x[m + i] + carry;
-    s[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
-  for (; i < h; ++i) {
-    const uint32_t t = x[m + i] + carry;
-    s[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
-  s[h] = carry;
+  s[h] = limbs::AddDigits(s, x + m, h, x, m);
 }
 
 // a[0 .. na-1] -= b[0 .. nb-1], nb <= na, a >= b.
 void SubtractInto(uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
-  uint32_t borrow = 0;
-  uint32_t i = 0;
-  for (; i < nb; ++i) {
-    const uint32_t t = a[i] - b[i] - borrow;
-    a[i] = t & kDigitMask;
-    borrow = t >> kDigitBits;
-  }
-  for (; borrow != 0 && i < na; ++i) {
-    const uint32_t t = a[i] - borrow;
-    a[i] = t & kDigitMask;
-    borrow = t >> kDigitBits;
-  }
+  limbs::SubDigits(a, a, na, b, nb);
 }
 
 // a[0 .. na-1] += b[0 .. nb-1], nb <= na, the sum known to fit in na digits.
 void AddInto(uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
-  uint32_t carry = 0;
-  uint32_t i = 0;
-  for (; i < nb; ++i) {
-    const uint32_t t = a[i] + b[i] + carry;
-    a[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
-  for (; carry != 0 && i < na; ++i) {
-    const uint32_t t = a[i] + carry;
-    a[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
+  limbs::AddDigits(a, a, na, b, nb);
 }
 
 // Adds the middle term into z[m .. 2n-1]: its digits above the top of z are zero because

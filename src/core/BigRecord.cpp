@@ -9,7 +9,6 @@
 
 namespace velmorax {
 
-using limbs::kDigitBits;
 using limbs::kDigitMask;
 
 bool BigIsNormalForm(const TBigInt& a) {
@@ -42,14 +41,8 @@ void BigDivSmallInPlace(TBigInt& a, uint32_t d, uint32_t& r) {
   r = 0;
   if (d == 0) return;
   const uint32_t n = a.Limbs[0];
-  uint32_t* digits = a.Limbs.data();
-  uint64_t rest = 0;
-  for (uint32_t i = n; i >= 1; --i) {
-    const uint64_t t = (rest << kDigitBits) | digits[i];
-    digits[i] = static_cast<uint32_t>(t / d);
-    rest = t % d;
-  }
-  r = static_cast<uint32_t>(rest);
+  uint32_t* digits = a.Limbs.data() + 1;
+  r = limbs::DivDigitsBy(digits, digits, n, d);
   limbs::TrimFrom(a, n);
   VELMORAX_CHECK_NORMAL(a);
 }

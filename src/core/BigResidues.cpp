@@ -12,12 +12,13 @@
 #include <vector>
 
 #include "BigIntChecks.h"
+#include "BigLimbs.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 namespace {
 
-constexpr uint32_t kDigitBits = 31;
+using limbs::kDigitBits;
 
 // A non-negative value as 64-bit words, least significant first, without leading zero
 // words (zero is the empty vector).
@@ -172,13 +173,6 @@ TDoubleWord ShortMagnitude(const TBigInt& a) {
   return w;
 }
 
-bool IsOddAtLeastThree(const TBigInt& n) {
-  return n.Sign == 1 && (n.Limbs[1] & 1u) == 1 && (n.Limbs[0] > 1 || n.Limbs[1] >= 3);
-}
-
-bool IsZeroValue(const TBigInt& a) {
-  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
-}
 bool IsOneValue(const TBigInt& a) {
   return a.Limbs[0] == 1 && a.Limbs[1] == 1;
 }
@@ -226,22 +220,22 @@ void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
   TWords aWords;
   TWords nWords;
   MagnitudeToWords(n, nWords);
-  if (a.Limbs[0] > n.Limbs[0]) {
+  const bool reduce = a.Limbs[0] > n.Limbs[0];
+  if (reduce) {
     // One division brings a long a below n, where the binary steps would take one pass per
     // bit of a over the whole of it. The Euclidean residue already carries a's sign.
     TBigInt reduced;
     BigMod(a, n, reduced);
     MagnitudeToWords(reduced, aWords);
-    j = JacobiOfValues(std::move(aWords), std::move(nWords));
-    return;
+  } else {
+    MagnitudeToWords(a, aWords);
   }
-  MagnitudeToWords(a, aWords);
   j = JacobiOfValues(std::move(aWords), std::move(nWords));
-  if (negativeFlips) j = -j;
+  if (negativeFlips && !reduce) j = -j;
 }
 
 void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {
-  if (!IsOddAtLeastThree(p)) {
+  if (!limbs::IsOddAtLeastThree(p)) {
     SetSmall(0, r);
     return;
   }
@@ -249,7 +243,7 @@ void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {
   // negative a its Euclidean meaning.
   TBigInt residue;
   BigMod(a, p, residue);
-  if (IsZeroValue(residue)) {
+  if (limbs::IsZero(residue)) {
     SetSmall(0, r);
     return;
   }

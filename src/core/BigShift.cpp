@@ -53,20 +53,8 @@ void BigAddInPlace(TBigInt& a, const TBigInt& b) {
   // Growing a first (the new digits are zero) lets a shorter a take a longer b; when b is a
   // the counts agree and nothing moves.
   if (nb > na) a.Limbs.resize(static_cast<size_t>(nb) + 1, 0u);
-  uint32_t* x = a.Limbs.data();
-  const uint32_t* y = b.Limbs.data();
-  uint32_t carry = 0;
-  uint32_t i = 1;
-  for (; i <= nb; ++i) {
-    const uint32_t t = x[i] + y[i] + carry;
-    x[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
-  for (; carry != 0 && i <= n; ++i) {
-    const uint32_t t = x[i] + carry;
-    x[i] = t & kDigitMask;
-    carry = t >> kDigitBits;
-  }
+  uint32_t* x = a.Limbs.data() + 1;
+  const uint32_t carry = limbs::AddDigits(x, x, n, b.Limbs.data() + 1, nb);
   if (carry != 0) {
     a.Limbs.push_back(carry);
     a.Limbs[0] = n + 1;
@@ -80,21 +68,8 @@ void BigAddInPlace(TBigInt& a, const TBigInt& b) {
 void BigSubInPlace(TBigInt& a, const TBigInt& b) {
   const uint32_t na = a.Limbs[0];
   const uint32_t nb = std::min(b.Limbs[0], na);
-  uint32_t* x = a.Limbs.data();
-  const uint32_t* y = b.Limbs.data();
-  // See AddSigned: bit 31 of the 32-bit difference is the borrow.
-  uint32_t borrow = 0;
-  uint32_t i = 1;
-  for (; i <= nb; ++i) {
-    const uint32_t t = x[i] - y[i] - borrow;
-    x[i] = t & kDigitMask;
-    borrow = t >> kDigitBits;
-  }
-  for (; borrow != 0 && i <= na; ++i) {
-    const uint32_t t = x[i] - borrow;
-    x[i] = t & kDigitMask;
-    borrow = t >> kDigitBits;
-  }
+  uint32_t* x = a.Limbs.data() + 1;
+  limbs::SubDigits(x, x, na, b.Limbs.data() + 1, nb);
   limbs::TrimFrom(a, na);
   VELMORAX_CHECK_NORMAL(a);
 }

@@ -50,15 +50,8 @@ void BigDivSmall(const TBigInt& a, TBigInt& q, uint32_t d, uint32_t& r) {
   const uint32_t n = a.Limbs[0];
   const uint8_t sign = a.Sign;
   q.Limbs.resize(static_cast<size_t>(n) + 1);
-  const uint32_t* x = a.Limbs.data();
-  uint32_t* z = q.Limbs.data();
-  uint64_t rest = 0;
   // Digit i of a is read before digit i of q is written, so q may be a.
-  for (uint32_t i = n; i >= 1; --i) {
-    const uint64_t t = (rest << kDigitBits) | x[i];
-    z[i] = static_cast<uint32_t>(t / d);
-    rest = t % d;
-  }
+  const uint32_t rest = limbs::DivDigitsBy(q.Limbs.data() + 1, a.Limbs.data() + 1, n, d);
   limbs::TrimFrom(q, n);
   q.Sign = sign;
   r = ResidueFromMagnitudeRemainder(sign, rest, d);
@@ -68,12 +61,7 @@ void BigDivSmall(const TBigInt& a, TBigInt& q, uint32_t d, uint32_t& r) {
 void BigModSmall(const TBigInt& a, uint32_t d, uint32_t& r) {
   r = 0;
   if (d == 0) return;
-  const uint32_t n = a.Limbs[0];
-  const uint32_t* x = a.Limbs.data();
-  uint64_t rest = 0;
-  for (uint32_t i = n; i >= 1; --i) {
-    rest = ((rest << kDigitBits) | x[i]) % d;
-  }
+  const uint64_t rest = limbs::ModDigitsBy(a.Limbs.data() + 1, a.Limbs[0], d);
   r = ResidueFromMagnitudeRemainder(a.Sign, rest, d);
 }
 

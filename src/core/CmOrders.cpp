@@ -95,7 +95,7 @@ void NextDiscriminant(const TBigInt& p, uint8_t& D, bool& found) {
 void SolveNormEquation(uint8_t D, const TBigInt& p, TBigInt& u, TBigInt& v, bool& ok) {
   ok = false;
   // The symbols and the root need an odd modulus of at least 3.
-  if (p.Sign == 0 || !curve::IsOdd(p) || (p.Limbs[0] == 1 && p.Limbs[1] < 3)) return;
+  if (!curve::IsOddAtLeastThree(p)) return;
   const TBigInt bigD = Small(D);
   TBigInt pMinusD;
   BigSub(p, bigD, pMinusD);
@@ -159,10 +159,7 @@ void FindCmOrders(const TBigInt& p, uint8_t& D, TOrderList& list, bool& ok) {
     bool found = false;
     NextDiscriminant(p, D, found);
     if (!found) return;
-    const TBigInt minusD = Small(-static_cast<int64_t>(D));
-    int32_t symbol = 0;
-    BigJacobi(minusD, p, symbol);
-    if (symbol == -1) continue;
+    // The solver rejects a D with (-D/p) != 1 itself, by the symbol of p - D.
     bool solved = false;
     SolveNormEquation(D, p, u, v, solved);
     if (solved) break;

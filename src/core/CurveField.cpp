@@ -3,11 +3,10 @@
 #include "CurveField.h"
 
 #include <array>
-#include <bit>
-#include <string>
 #include <utility>
 
 #include "BigIntChecks.h"
+#include "CurveValues.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax::curve {
@@ -165,23 +164,12 @@ constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<u
 // Entry i serves fields of i + 1 words.
 constexpr auto kKernels = KernelTable(std::make_integer_sequence<uint32_t, kMaxFieldWords>());
 
-// The binary text of 2^exponent.
-std::string PowerOfTwoText(uint32_t exponent) {
-  std::string text(exponent + 1, '0');
-  text[0] = '1';
-  return text;
-}
-
 }  // namespace
 
 bool PrimeField::Initialise(const TBigInt& p, const TBigInt& a) {
-  if (p.Limbs.empty() || p.Sign == 0 || (p.Limbs[1] & 1u) == 0) return false;
-  if (p.Limbs[0] == 1 && p.Limbs[1] < 3) return false;
+  if (!HoldsNumber(p) || !IsOddAtLeastThree(p)) return false;
   BigCopy(p, modulus_);
-  modulus_.Sign = 1;
-  const uint32_t bits =
-      (p.Limbs[0] - 1) * 31 + static_cast<uint32_t>(std::bit_width(p.Limbs[p.Limbs[0]]));
-  words_ = (bits + 31) / 32;
+  words_ = (BitLength(p) + 31) / 32;
   if (words_ > kMaxFieldWords) return false;
   add_ = kKernels[words_ - 1].Add;
   subtract_ = kKernels[words_ - 1].Subtract;
@@ -194,10 +182,10 @@ bool PrimeField::Initialise(const TBigInt& p, const TBigInt& a) {
 
   // R mod p and R^2 mod p for R = 2^(32*words), from the integer library once.
   TBigInt power, residue;
-  BinaryStringToBig(PowerOfTwoText(32 * words_), power);
+  SetPowerOfTwo(32 * words_, power);
   BigMod(power, modulus_, residue);
   ToWords(residue, words_, one_);
-  BinaryStringToBig(PowerOfTwoText(64 * words_), power);
+  SetPowerOfTwo(64 * words_, power);
   BigMod(power, modulus_, residue);
   ToWords(residue, words_, rSquared_);
   FromInteger(a, a_);

@@ -134,9 +134,7 @@ void BuildCurveForOrder(const TBigInt& p, const TBigInt& h, const TBigInt& n, ui
     BigAddInPlace(c, one);
   }
   // No twist has a point of order n: h*n is the order of none of them.
-  curve::SetSmall(0, G.X);
-  curve::SetSmall(0, G.Y);
-  G.Infinity = true;
+  curve::SetInfinity(G);
 }
 
 }  // namespace velmorax

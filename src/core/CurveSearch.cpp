@@ -2,7 +2,6 @@
 // orders passes the screen, then build that twist; and the repetition that the window and
 // the command line use to rule out a singular result.
 #include <cstdint>
-#include <string>
 #include <utility>
 
 #include "CurveValues.h"
@@ -10,8 +9,6 @@
 #include "velmorax/EcCurve.h"
 
 namespace velmorax {
-
-using curve::Small;
 
 namespace {
 
@@ -25,18 +22,11 @@ uint8_t PrimeRoundsForStartBits(uint32_t bits) {
   return 4;
 }
 
-TBigInt PowerOfTwo(uint32_t exponent) {
-  std::string text(exponent + 1, '0');
-  text[0] = '1';
-  TBigInt r;
-  BinaryStringToBig(text, r);
-  return r;
-}
-
 // floor(sqrt(2^exponent)) by Newton's iteration from a value above the root.
 TBigInt SquareRootOfPowerOfTwo(uint32_t exponent) {
-  const TBigInt power = PowerOfTwo(exponent);
-  TBigInt x = PowerOfTwo(exponent / 2 + 1);
+  TBigInt power, x;
+  curve::SetPowerOfTwo(exponent, power);
+  curve::SetPowerOfTwo(exponent / 2 + 1, x);
   for (;;) {
     TBigInt quotient, sum;
     BigDiv(power, x, quotient);
@@ -54,67 +44,60 @@ TBigInt SquareRootOfPowerOfTwo(uint32_t exponent) {
 bool LeastUsefulStart(int32_t minOrderBits, TBigInt& start) {
   if (minOrderBits <= 2) return false;
   const uint32_t m = static_cast<uint32_t>(minOrderBits);
-  const TBigInt bound = PowerOfTwo(m - 1);
+  TBigInt bound;
+  curve::SetPowerOfTwo(m - 1, bound);
   const TBigInt root = SquareRootOfPowerOfTwo(m + 1);  // floor(2*sqrt(2^(m-1)))
   BigSub(bound, root, start);
   return true;
 }
 
-// The entries of the order list in use: two, four for D = 1, six for D = 3.
-int CandidateCount(uint8_t D) {
-  return D == 1 ? 4 : (D == 3 ? 6 : 2);
-}
-
-// True when one of p's candidate orders passes the screen: the part of TryCandidateOrders
-// that needs no curve, so that it can run before the full primality test of p.
-bool HasScreenedOrder(const TBigInt& p, int32_t minOrderBits) {
-  uint8_t D = 0;
+// The first of p's candidate orders that passes the screen, with its discriminant D, cofactor
+// h and prime n: the part of the construction that needs no curve, so that it can run before
+// the full primality test of p. Only the first passing order is ever built on.
+bool FirstScreenedOrder(const TBigInt& p, int32_t minOrderBits, uint8_t& D, TBigInt& h,
+                        TBigInt& n) {
   TOrderList list;
   bool found = false;
   FindCmOrders(p, D, list, found);
   if (!found) return false;
   const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
                                  &list.Order4, &list.Order5, &list.Order6};
-  for (int i = 0; i < CandidateCount(D); ++i) {
-    TBigInt cofactor, order;
+  // Two entries of the list are in use, four for D = 1, six for D = 3.
+  const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
+  for (int i = 0; i < count; ++i) {
     bool passed = false;
-    ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
+    ScreenOrder(*candidates[i], minOrderBits, h, n, passed);
     if (passed) return true;
   }
   return false;
+}
+
+// The twist of D's CM curve for the screened order h*n over p, with its base point; false
+// (outputs untouched) when no twist has a point of order n, which only a field too small
+// allows.
+bool BuildScreenedCurve(const TBigInt& p, uint8_t D, TBigInt& cofactor, TBigInt& order, TBigInt& a,
+                        TBigInt& b, TBigInt& h, TBigInt& n, TECPoint& G) {
+  TBigInt curveA, curveB;
+  TECPoint base;
+  CmCurveCoefficients(D, curveA, curveB);
+  BuildCurveForOrder(p, cofactor, order, D, curveA, curveB, base);
+  if (base.Infinity) return false;
+  a = std::move(curveA);
+  b = std::move(curveB);
+  h = std::move(cofactor);
+  n = std::move(order);
+  G = std::move(base);
+  return true;
 }
 
 }  // namespace
 
 void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b, TBigInt& h,
                         TBigInt& n, TECPoint& G, bool& ok) {
-  ok = false;
   uint8_t D = 0;
-  TOrderList list;
-  bool found = false;
-  FindCmOrders(p, D, list, found);
-  if (!found) return;
-  const TBigInt* candidates[] = {&list.Order1, &list.Order2, &list.Order3,
-                                 &list.Order4, &list.Order5, &list.Order6};
-  for (int i = 0; i < CandidateCount(D); ++i) {
-    TBigInt cofactor, order;
-    bool passed = false;
-    ScreenOrder(*candidates[i], minOrderBits, cofactor, order, passed);
-    if (!passed) continue;
-    TBigInt curveA, curveB;
-    TECPoint base;
-    CmCurveCoefficients(D, curveA, curveB);
-    BuildCurveForOrder(p, cofactor, order, D, curveA, curveB, base);
-    // Only a field too small for any twist to have a point of order n ends without one.
-    if (base.Infinity) return;
-    a = std::move(curveA);
-    b = std::move(curveB);
-    h = std::move(cofactor);
-    n = std::move(order);
-    G = std::move(base);
-    ok = true;
-    return;
-  }
+  TBigInt cofactor, order;
+  ok = FirstScreenedOrder(p, minOrderBits, D, cofactor, order) &&
+       BuildScreenedCurve(p, D, cofactor, order, a, b, h, n, G);
 }
 
 void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
@@ -137,29 +120,23 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
   // probable-prime rounds and yields a curve. Most primes yield none, so a number gets one
   // round first, then the order screen, and the full test only when a curve is in reach;
   // a prime passes every round, so testing in this order changes no result.
-  bool ok = false;
-  while (!ok) {
+  for (;;) {
     BigNextPrime(candidate, 1);
-    if (!HasScreenedOrder(candidate, minOrderBits)) continue;
+    uint8_t D = 0;
+    TBigInt cofactor, order;
+    if (!FirstScreenedOrder(candidate, minOrderBits, D, cofactor, order)) continue;
     bool prime = false;
     BigMillerRabin(candidate, rounds, prime);
-    if (!prime) continue;
-    TryCandidateOrders(candidate, minOrderBits, a, b, h, n, G, ok);
+    if (prime && BuildScreenedCurve(candidate, D, cofactor, order, a, b, h, n, G)) break;
   }
   p = std::move(candidate);
 }
 
 void GenerateNonSingularCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
                               int32_t minOrderBits, TECPoint& G) {
-  GenerateCmCurve(p, a, b, h, n, minOrderBits, G);
-  bool singular = false;
-  IsSingularCurve(p, a, b, singular);
+  // Each run replaces all of a, b, h, n and G, and continues from the prime it found.
+  bool singular = true;
   while (singular) {
-    BigFree(a);
-    BigFree(b);
-    BigFree(h);
-    BigFree(n);
-    EcPointFree(G);
     GenerateCmCurve(p, a, b, h, n, minOrderBits, G);
     IsSingularCurve(p, a, b, singular);
   }

@@ -1,10 +1,13 @@
-// Private helpers of the curve sources: small constants as integer records, bit lengths and
-// comparisons with small values, without going through decimal text.
+// Private helpers of the curve sources: small constants, powers of two and the point at
+// infinity as records, bit lengths and comparisons with small values, without going through
+// decimal text.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "velmorax/BigInt.h"
+#include "velmorax/EcCurve.h"
 
 namespace velmorax::curve {
 
@@ -26,6 +29,20 @@ inline TBigInt Small(int64_t v) {
   return r;
 }
 
+// r := 2^exponent.
+inline void SetPowerOfTwo(uint32_t exponent, TBigInt& r) {
+  std::string text(exponent + 1, '0');
+  text[0] = '1';
+  BinaryStringToBig(text, r);
+}
+
+// P := the point at infinity, made as every point at infinity is (X = Y = 0).
+inline void SetInfinity(TECPoint& P) {
+  SetSmall(0, P.X);
+  SetSmall(0, P.Y);
+  P.Infinity = true;
+}
+
 // True when the record holds a number (it is not empty).
 inline bool HoldsNumber(const TBigInt& a) {
   return !a.Limbs.empty();
@@ -42,6 +59,11 @@ inline bool IsZero(const TBigInt& a) {
 
 inline bool IsOdd(const TBigInt& a) {
   return (a.Limbs[1] & 1u) != 0;
+}
+
+// a is an odd number of at least 3: a modulus for residue symbols, roots and Montgomery form.
+inline bool IsOddAtLeastThree(const TBigInt& a) {
+  return a.Sign != 0 && IsOdd(a) && !(a.Limbs[0] == 1 && a.Limbs[1] < 3);
 }
 
 // The length of |a|'s binary text: 1 for zero, as BigToBinaryString counts it.

@@ -122,9 +122,7 @@ bool Multiply(const TECPoint& P, const TBigInt& p, const TBigInt& a, const std::
   }
   if (degenerate) return false;
   if (acc.Infinity) {
-    curve::SetSmall(0, R.X);
-    curve::SetSmall(0, R.Y);
-    R.Infinity = true;
+    curve::SetInfinity(R);
     return true;
   }
   FieldElement zInverse, zi2, zi3, xa, ya;

@@ -14,15 +14,10 @@ namespace velmorax {
 
 using curve::HoldsNumber;
 using curve::IsZero;
+using curve::SetInfinity;
 using curve::Small;
 
 namespace {
-
-void SetInfinity(TECPoint& R) {
-  curve::SetSmall(0, R.X);
-  curve::SetSmall(0, R.Y);
-  R.Infinity = true;
-}
 
 // out := v as a residue in [0, p). Coordinates normally are residues already; reading
 // anything else modulo p makes the equality tests below exact for every input, and an
@@ -181,7 +176,7 @@ void EcFindPoint(const TBigInt& p, const TBigInt& a, const TBigInt& b, TECPoint&
   BigFree(Q.Y);
   if (!HoldsNumber(Q.X)) curve::SetSmall(0, Q.X);
   // The residue symbol needs an odd modulus of at least 3.
-  if (p.Sign == 0 || !curve::IsOdd(p) || (p.Limbs[0] == 1 && p.Limbs[1] < 3)) {
+  if (!curve::IsOddAtLeastThree(p)) {
     curve::SetSmall(0, Q.Y);
     Q.Infinity = true;
     return;

@@ -2,14 +2,17 @@
 // leading bitlen(n) - 1 bits are the representative e, so e < n and is never reduced.
 #include <cstdint>
 #include <string>
-#include <utility>
 
 #include "BigIntChecks.h"
+#include "CurveValues.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/ECDSA.h"
 #include "velmorax/EcCurve.h"
 
 namespace velmorax {
+
+using curve::IsZero;
+using curve::SetSmall;
 
 namespace {
 
@@ -21,10 +24,6 @@ namespace {
 // for every nonce), and signing must not loop for ever on them.
 constexpr uint32_t kMaxNonceSteps = 1024;
 
-bool IsZero(const TBigInt& a) {
-  return a.Limbs[0] == 1 && a.Limbs[1] == 0;
-}
-
 // a >= 2, the least modulus for which the modular operations are defined.
 bool IsAtLeastTwo(const TBigInt& a) {
   return a.Sign == 1 && (a.Limbs[0] > 1 || a.Limbs[1] >= 2);
@@ -33,11 +32,6 @@ bool IsAtLeastTwo(const TBigInt& a) {
 // 1 <= a <= n - 1 for a positive n.
 bool LiesInOneBelow(const TBigInt& a, const TBigInt& n) {
   return a.Sign == 1 && !IsZero(a) && BigCompareAbs(a, n) == moSmaller;
-}
-
-void SetSmall(uint32_t value, TBigInt& a) {
-  a.Sign = 1;
-  a.Limbs.assign({1, value});
 }
 
 // r := x(K) mod n, with the point at infinity read as x = 0.
@@ -54,15 +48,6 @@ bool InverseExists(const TBigInt& a, const TBigInt& n, TBigInt& inverse) {
   SetSmall(0, inverse);
   BigInverseMod(a, n, inverse);
   return !IsZero(inverse);
-}
-
-void StepNonce(const TBigInt& p, const TBigInt& a, const TECPoint& G, TBigInt& k, TECPoint& K) {
-  TBigInt one;
-  SetSmall(1, one);
-  BigAdd(k, one, k);
-  TECPoint next;
-  EcPointAdd(K, G, p, a, next);
-  K = std::move(next);
 }
 
 }  // namespace
@@ -99,9 +84,13 @@ void EcdsaSign(const std::u16string& message, const TBigInt& p, const TBigInt& a
   TBigInt e;
   MessageRepresentative(message, n, e);
 
+  const TBigInt one = curve::Small(1);
   TBigInt rValue, sValue, nonceInverse, rX, sum;
   for (uint32_t step = 0; step <= kMaxNonceSteps; ++step) {
-    if (step > 0) StepNonce(p, a, G, nonce, K);
+    if (step > 0) {  // the next nonce, and K = nonce * G kept by one addition
+      BigAdd(nonce, one, nonce);
+      EcPointAdd(K, G, p, a, K);
+    }
     XModN(K, n, rValue);
     if (IsZero(rValue)) continue;
     // Only a modulus n that is not prime leaves a nonce in 1 .. n - 1 without an inverse.

@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "BigIntChecks.h"
+#include "BigLimbs.h"
 #include "velmorax/Random.h"
 
 namespace velmorax {
 namespace {
 
-constexpr uint32_t kDigitBits = 31;
-constexpr uint32_t kDigitMask = 0x7FFFFFFFu;
+using limbs::kDigitBits;
+using limbs::kDigitMask;
 
 bool ReadDevUrandom(uint8_t* buffer, std::size_t length) {
   const int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);

@@ -113,6 +113,24 @@ inline const std::vector<std::string>& ParameterKeys() {
   return keys;
 }
 
+// secp256k1 as published (SEC 2), with a key pair computed independently of this program: a
+// valid set that costs no generation.
+inline const std::map<std::string, std::string>& Secp256k1Set() {
+  static const std::map<std::string, std::string> values = {
+      {"p", "115792089237316195423570985008687907853269984665640564039457584007908834671663"},
+      {"a", "0"},
+      {"b", "7"},
+      {"n", "115792089237316195423570985008687907852837564279074904382605163141518161494337"},
+      {"h", "1"},
+      {"Gx", "55066263022277343669578718895168534326250603453777594175500187360389116729240"},
+      {"Gy", "32670510020758816978083085130507043184471273380659243275938904335757337482424"},
+      {"X", "24197857200151252728969465429440056815"},
+      {"Rx", "66701589870408866884194589036195113223242472088262325234678898519929457983326"},
+      {"Ry", "52545410760666026418058318722090664308510196566215982788397492515786674633211"},
+  };
+  return values;
+}
+
 // A parameter set as JSON text with every value a decimal string.
 inline std::string ParameterJson(const std::map<std::string, std::string>& values) {
   nlohmann::json object = nlohmann::json::object();

@@ -5,23 +5,20 @@
 #include <ostream>
 #include <string>
 
+#include "BigTestHelpers.h"
 #include "GmpOracle.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 namespace {
 
+using testing::ExpectSameRecord;
 using testing::FromDecimal;
 using testing::FromMpz;
 using testing::ToMpz;
 
 constexpr uint32_t kNegative = 0;
 constexpr uint32_t kPositive = 1;
-
-void ExpectSameRecord(const TBigInt& expected, const TBigInt& actual) {
-  EXPECT_EQ(expected.Sign, actual.Sign);
-  EXPECT_EQ(expected.Limbs, actual.Limbs);
-}
 
 struct DivModCase {
   const char* name;

@@ -2,20 +2,17 @@
 // cases where it must leave its result record alone.
 #include <gtest/gtest.h>
 
+#include "BigTestHelpers.h"
 #include "GmpOracle.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 namespace {
 
+using testing::ExpectSameRecord;
 using testing::FromDecimal;
 using testing::FromMpz;
 using testing::ToMpz;
-
-void ExpectSameRecord(const TBigInt& expected, const TBigInt& actual) {
-  EXPECT_EQ(expected.Sign, actual.Sign);
-  EXPECT_EQ(expected.Limbs, actual.Limbs);
-}
 
 void ExpectResidue(const char* expected, const TBigInt& r) {
   EXPECT_TRUE(BigIsNormalForm(r));

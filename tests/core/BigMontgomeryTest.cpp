@@ -6,21 +6,18 @@
 #include <bit>
 #include <random>
 
+#include "BigTestHelpers.h"
 #include "GmpOracle.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 namespace {
 
+using testing::ExpectSameRecord;
 using testing::FromDecimal;
 using testing::FromMpz;
 using testing::OperandSource;
 using testing::ToMpz;
-
-void ExpectSameRecord(const TBigInt& expected, const TBigInt& actual) {
-  EXPECT_EQ(expected.Sign, actual.Sign);
-  EXPECT_EQ(expected.Limbs, actual.Limbs);
-}
 
 // The radix parameters of an odd modulus, derived with GMP alone.
 struct Radix {

@@ -137,7 +137,7 @@ const DiscriminantPrime kDiscriminantPrimes[] = {
 class TwistClasses {
  public:
   TwistClasses(uint64_t p, uint8_t D)
-      : p_(p), D_(D), m_(D == 1 ? 4 : (D == 3 ? 6 : 2)), residues_(p) {}
+      : p_(p), D_(D), m_(testing::TwistClassCount(D)), residues_(p) {}
 
   uint64_t OrderOf(uint64_t c) {
     const uint64_t character = testing::ModPow(c, (p_ - 1) / m_, p_);
@@ -223,7 +223,7 @@ TEST(BuildCurveForOrder, EveryCandidateOfEveryDiscriminantGetsItsTwistAndABasePo
     FindCmOrders(p, D, list, ok);
     ASSERT_TRUE(ok);
     ASSERT_EQ(D, dp.D);
-    const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
+    const int count = testing::TwistClassCount(D);
     const TBigInt* entries[] = {&list.Order1, &list.Order2, &list.Order3,
                                 &list.Order4, &list.Order5, &list.Order6};
     for (int i = 0; i < count; ++i) {
@@ -288,7 +288,7 @@ TEST(TryCandidateOrders, TakesTheFirstEntryThatPassesTheScreen) {
     TOrderList list;
     bool ok = false;
     FindCmOrders(p, D, list, ok);
-    const int count = D == 1 ? 4 : (D == 3 ? 6 : 2);
+    const int count = testing::TwistClassCount(D);
     const TBigInt* entries[] = {&list.Order1, &list.Order2, &list.Order3,
                                 &list.Order4, &list.Order5, &list.Order6};
     for (int32_t minBits : {1, 18, 19, 20, 21}) {

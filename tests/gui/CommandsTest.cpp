@@ -24,6 +24,7 @@
 namespace velmorax {
 namespace {
 
+using testing::GmpFinitePoint;
 using testing::GmpPoint;
 using testing::RecordingToolkit;
 using testing::ScopedToolkit;
@@ -138,8 +139,8 @@ TEST_F(CommandsTest, GenParamsWritesAConsistentCurveBasePointAndKeyPair) {
 
   const mpz_class p = Number(form.Edit2), a = Number(form.Edit3), n = Number(form.Edit4);
   const mpz_class X = Number(form.Edit7);
-  const GmpPoint G{Number(form.Edit5), Number(form.Edit6), false};
-  const GmpPoint R{Number(form.Edit8), Number(form.Edit9), false};
+  const GmpPoint G = GmpFinitePoint(Number(form.Edit5), Number(form.Edit6));
+  const GmpPoint R = GmpFinitePoint(Number(form.Edit8), Number(form.Edit9));
 
   EXPECT_GT(mpz_probab_prime_p(p.get_mpz_t(), 30), 0);
   EXPECT_LT(a, p);
@@ -148,12 +149,13 @@ TEST_F(CommandsTest, GenParamsWritesAConsistentCurveBasePointAndKeyPair) {
   EXPECT_GE(X, 1);
   EXPECT_LT(X, n);
 
-  const mpz_class b = testing::ImpliedB(G, a, p);
-  const mpz_class discriminant = testing::Reduced(4 * a * a * a + 27 * b * b, p);
+  // The window shows no b: it is the one that puts G on the curve.
+  const mpz_class b = testing::GmpMod(G.y * G.y - G.x * G.x * G.x - a * G.x, p);
+  const mpz_class discriminant = testing::GmpMod(4 * a * a * a + 27 * b * b, p);
   EXPECT_NE(discriminant, 0) << "singular curve";
-  EXPECT_TRUE(testing::OnCurve(R, a, b, p));
-  EXPECT_TRUE(testing::Multiply(G, n, a, p).infinity) << "n is not the order of G";
-  const GmpPoint expectedR = testing::Multiply(G, X, a, p);
+  EXPECT_TRUE(testing::GmpOnCurve(R, p, a, b));
+  EXPECT_TRUE(testing::GmpMultiply(G, n, p, a).infinity) << "n is not the order of G";
+  const GmpPoint expectedR = testing::GmpMultiply(G, X, p, a);
   ASSERT_FALSE(expectedR.infinity);
   EXPECT_EQ(R.x, expectedR.x);
   EXPECT_EQ(R.y, expectedR.y);

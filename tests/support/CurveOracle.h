@@ -181,12 +181,18 @@ inline uint64_t PrimitiveRoot(uint64_t p) {
   }
 }
 
+// How many twists the CM curve for D has: classes of the twist factor modulo fourth powers
+// for D = 1, sixth powers for D = 3, squares otherwise.
+inline int TwistClassCount(uint8_t D) {
+  return D == 1 ? 4 : (D == 3 ? 6 : 2);
+}
+
 // The group orders of all twists of the CM curve for D, ascending: one curve per class of
 // the twist factor modulo squares (fourth powers for D = 1, sixth powers for D = 3).
 inline std::vector<uint64_t> CmTwistOrders(uint64_t p, uint8_t D) {
   const ResidueTable residues(p);
   const uint64_t g = PrimitiveRoot(p);
-  const int classes = D == 1 ? 4 : (D == 3 ? 6 : 2);
+  const int classes = TwistClassCount(D);
   std::vector<uint64_t> orders;
   uint64_t c = 1;
   for (int i = 0; i < classes; ++i, c = c * g % p) {

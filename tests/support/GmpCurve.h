@@ -56,13 +56,14 @@ inline bool GmpOnCurve(const GmpPoint& P, const mpz_class& p, const mpz_class& a
   return GmpMod(P.y * P.y - (P.x * P.x * P.x + a * P.x + b), p) == 0;
 }
 
-// P + Q on y^2 = x^3 + a*x + b over GF(p) for points with coordinates in [0, p).
+// P + Q on y^2 = x^3 + a*x + b over GF(p); coordinates are compared modulo p, so points
+// read from outside (a window's fields) need not be reduced first.
 inline GmpPoint GmpAdd(const GmpPoint& P, const GmpPoint& Q, const mpz_class& p,
                        const mpz_class& a) {
   if (P.infinity) return Q;
   if (Q.infinity) return P;
   mpz_class slope;
-  if (P.x == Q.x) {
+  if (GmpMod(P.x - Q.x, p) == 0) {
     if (GmpMod(P.y + Q.y, p) == 0) return GmpPoint{};
     slope = GmpMod((3 * P.x * P.x + a) * GmpInverse(2 * P.y, p), p);
   } else {
