@@ -6,10 +6,11 @@
 #include <utility>
 
 #include "BigIntChecks.h"
-#include "CurveValues.h"
+#include "SmallValues.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax::curve {
+using namespace velmorax::values;
 namespace {
 
 // words := |v| in base 2^32; returns false when it does not fit in count words.

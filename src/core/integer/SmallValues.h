@@ -1,15 +1,15 @@
-// Private helpers of the curve sources: small constants, powers of two and the point at
-// infinity as records, bit lengths and comparisons with small values, without going through
-// decimal text.
+// Small values as integer records, shared by every layer above the integers: constants from
+// a machine word, powers of two, bit lengths and tests against small values, without going
+// through decimal text.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "velmorax/BigInt.h"
-#include "velmorax/EcCurve.h"
 
-namespace velmorax::curve {
+namespace velmorax::values {
+
 
 // r := v (any 64-bit signed value) in normal form; a zero gets Sign 1.
 inline void SetSmall(int64_t v, TBigInt& r) {
@@ -34,13 +34,6 @@ inline void SetPowerOfTwo(uint32_t exponent, TBigInt& r) {
   std::string text(exponent + 1, '0');
   text[0] = '1';
   BinaryStringToBig(text, r);
-}
-
-// P := the point at infinity, made as every point at infinity is (X = Y = 0).
-inline void SetInfinity(TECPoint& P) {
-  SetSmall(0, P.X);
-  SetSmall(0, P.Y);
-  P.Infinity = true;
 }
 
 // True when the record holds a number (it is not empty).
@@ -79,4 +72,4 @@ inline uint32_t BitLength(const TBigInt& a) {
   return (n - 1) * 31 + bits;
 }
 
-}  // namespace velmorax::curve
+}  // namespace velmorax::values
