@@ -330,6 +330,28 @@ TEST_P(EcdsaOnCmCurve, SignaturesVerifyHereAndUnderTheIndependentCheck) {
   }
 }
 
+// Standard ECDSA hands in e as a hash cut to bitlen(n) bits, which may exceed n: it is read
+// modulo n, and the signature is the textbook one for it.
+TEST_P(EcdsaOnCmCurve, DigestSignaturesReadEModuloNAndVerify) {
+  const mpz_class X = NonzeroBelowN();
+  const TECPoint R = PublicKey(X);
+  const mpz_class values[] = {0, Below(C().N), C().N + Below(C().N), 2 * C().N - 1};
+  for (const mpz_class& e : values) {
+    const mpz_class k = NonzeroBelowN();
+    Signature signature;
+    EcdsaSignDigest(FromMpz(e), C().p, C().a, FromMpz(X), C().n, FromMpz(k), C().G, signature.r,
+                    signature.s);
+    ASSERT_FALSE(signature.r.empty());
+    EXPECT_EQ(signature, ModelSign(vt::GmpMod(e, C().N), C().P, C().A, X, C().N, k, C().gmpG));
+    bool valid = false;
+    EcdsaVerifyDigest(FromMpz(e), signature.r, signature.s, C().p, C().a, C().n, C().G, R, valid);
+    EXPECT_TRUE(valid);
+    EcdsaVerifyDigest(FromMpz(e + 1), signature.r, signature.s, C().p, C().a, C().n, C().G, R,
+                      valid);
+    EXPECT_FALSE(valid);
+  }
+}
+
 TEST_P(EcdsaOnCmCurve, NonceZeroIsSteppedToOne) {
   const mpz_class X = NonzeroBelowN();
   const Signature signature = Sign(u"nonce zero", X, 0);

@@ -1,5 +1,6 @@
-// ECDSA over the window's parameters. The message is signed as it stands (no hash): its
-// leading bitlen(n) - 1 bits are the representative e, so e < n and is never reduced.
+// ECDSA over the window's parameters. The window's scheme signs the message as it stands (no
+// hash): its leading bitlen(n) - 1 bits are the representative e. The digest procedures take
+// any e >= 0 (a hash cut to bitlen(n) bits may exceed n) and read it modulo n.
 #include <cstdint>
 #include <string>
 
@@ -72,6 +73,17 @@ void EcdsaSign(const std::u16string& message, const TBigInt& p, const TBigInt& a
   r.clear();
   s.clear();
   if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
+  TBigInt e;
+  MessageRepresentative(message, n, e);
+  EcdsaSignDigest(e, p, a, X, n, k, G, r, s);
+}
+
+void EcdsaSignDigest(const TBigInt& e, const TBigInt& p, const TBigInt& a, const TBigInt& X,
+                     const TBigInt& n, const TBigInt& k, const TECPoint& G, std::string& r,
+                     std::string& s) {
+  r.clear();
+  s.clear();
+  if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
 
   // The nonce is taken by its magnitude, as EcPointMultiply takes it, so that K = nonce * G
   // holds for the nonce that s is computed with.
@@ -80,9 +92,6 @@ void EcdsaSign(const std::u16string& message, const TBigInt& p, const TBigInt& a
   BigAbsInPlace(nonce);
   TECPoint K;
   EcPointMultiply(G, p, a, nonce, K);
-
-  TBigInt e;
-  MessageRepresentative(message, n, e);
 
   const TBigInt one = curve::Small(1);
   TBigInt rValue, sValue, nonceInverse, rX, sum;
@@ -115,10 +124,20 @@ void EcdsaVerify(const std::u16string& message, const std::string& r, const std:
   DecimalStringToBig(r, rValue);
   DecimalStringToBig(s, sValue);
   if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
-  if (!LiesInOneBelow(rValue, n) || !LiesInOneBelow(sValue, n)) return;
-
   TBigInt e;
   MessageRepresentative(message, n, e);
+  EcdsaVerifyDigest(e, r, s, p, a, n, G, R, valid);
+}
+
+void EcdsaVerifyDigest(const TBigInt& e, const std::string& r, const std::string& s,
+                       const TBigInt& p, const TBigInt& a, const TBigInt& n, const TECPoint& G,
+                       const TECPoint& R, bool& valid) {
+  valid = false;
+  TBigInt rValue, sValue;
+  DecimalStringToBig(r, rValue);
+  DecimalStringToBig(s, sValue);
+  if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
+  if (!LiesInOneBelow(rValue, n) || !LiesInOneBelow(sValue, n)) return;
 
   TBigInt w;
   if (!InverseExists(sValue, n, w)) return;
