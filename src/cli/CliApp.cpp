@@ -1,6 +1,9 @@
 #include "CliApp.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
+#include <iostream>
 #include <new>
 #include <string>
 
@@ -60,9 +63,51 @@ void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*
   text->excludes(file);
 }
 
-CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fieldBits,
-                      CLI::Option*& start, CLI::Option*& orderBits, CLI::Option*& privateKey,
-                      CLI::Option*& output) {
+// The options of generate whose presence matters beyond their value.
+struct TGenerateFlags {
+  CLI::Option *FieldBits, *Start, *OrderBits, *PrivateKey, *Output, *MaxCofactor, *Discriminant,
+      *Weak, *Threads;
+};
+
+// Shape, weak kinds and threads of generate.
+void AddGenerateShape(CLI::App& command, TGenerateOptions& options, TGenerateFlags& flags) {
+  command.add_flag("--prime-order", options.PrimeOrder,
+                   "Only curves of prime order (h = 1). Discriminants 1 and 2 never give one "
+                   "(their traces are even, so the group order is even): the search uses the "
+                   "others");
+  flags.MaxCofactor =
+      command
+          .add_option("--max-cofactor", options.MaxCofactor,
+                      "Accept a cofactor h of at most H (n prime, of the minimum size); 1 to "
+                      "10^18")
+          ->type_name("H");
+  flags.Discriminant = command
+                           .add_option("--discriminant", options.Discriminant,
+                                       "Build every curve with discriminant D, one of 1, 2, 3, "
+                                       "7, 11, 19, 43, 67, 163; primes where D does not serve "
+                                       "are skipped")
+                           ->type_name("D");
+  flags.Weak = command
+                   .add_option("--weak", options.Weak,
+                               "Deliberately weak curves for testing implementations (a "
+                               "warning goes to standard error, JSON gets a \"weak\" key): "
+                               "anomalous (#E = p), supersingular (#E = p + 1, embedding "
+                               "degree 2), small-subgroup (n of 16 to 20 bits, large cofactor)")
+                   ->type_name("KIND");
+  flags.Threads = command
+                      .add_option("--threads", options.Threads,
+                                  "Threads that search (1 to " + std::to_string(kMaxThreads) +
+                                      ", default: all cores); the output is the same for any "
+                                      "number")
+                      ->type_name("T");
+}
+
+CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, TGenerateFlags& flags) {
+  CLI::Option*& fieldBits = flags.FieldBits;
+  CLI::Option*& start = flags.Start;
+  CLI::Option*& orderBits = flags.OrderBits;
+  CLI::Option*& privateKey = flags.PrivateKey;
+  CLI::Option*& output = flags.Output;
   CLI::App* command = app.add_subcommand(
       "generate",
       "Generate domain parameters and a key pair by complex multiplication. Without options it "
@@ -100,8 +145,8 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
   command
       ->add_option("--count", options.Count,
                    "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
-                       " (default 1). With --start, each further set starts above the "
-                       "previous prime, so a run is reproducible")
+                       " (default 1). With --start, the first K primes above the start that "
+                       "give a curve, ascending, so a run is reproducible")
       ->type_name("K");
   AddFormatOption(*command, options.Format,
                   "text (default): one \"label : value\" line per number, a blank line "
@@ -114,12 +159,16 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
                             "the private key)")
                ->type_name("FILE");
   fieldBits->excludes(start);
+  AddGenerateShape(*command, options, flags);
   command->footer(
       Footer("Examples:\n"
              "  velmorax-cli generate\n"
              "  velmorax-cli generate --field-bits 256 --format json --output key.json\n"
              "  velmorax-cli generate --start 1208925819614629174706189 --format json\n"
-             "  velmorax-cli generate --field-bits 128 --count 10 --format json\n\n"));
+             "  velmorax-cli generate --field-bits 128 --count 10 --format json\n"
+             "  velmorax-cli generate --field-bits 256 --prime-order --discriminant 43\n"
+             "  velmorax-cli generate --start 1208925819614629174706189 --count 1000 --threads 2\n"
+             "  velmorax-cli generate --field-bits 160 --weak anomalous --format json\n\n"));
   return command;
 }
 
@@ -183,6 +232,11 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
   return command;
 }
 
+// Progress is drawn only for a person: standard error of the process, on a terminal.
+bool IsTerminal(const std::ostream& err) {
+  return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+}
+
 // A CLI11 message may span lines; the contract is one line per bad input.
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -207,10 +261,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   TSignOptions sign;
   TVerifyOptions verify;
   TCheckOptions check;
-  CLI::Option *fieldBits, *start, *orderBits, *privateKey, *generateOutput;
+  TGenerateFlags generateFlags{};
   CLI::Option *signText, *signFile, *signOutput, *verifyText, *verifyFile;
-  CLI::App* generateCommand =
-      AddGenerate(app, generate, fieldBits, start, orderBits, privateKey, generateOutput);
+  CLI::App* generateCommand = AddGenerate(app, generate, generateFlags);
   CLI::App* signCommand = AddSign(app, sign, signText, signFile, signOutput);
   CLI::App* verifyCommand = AddVerify(app, verify, verifyText, verifyFile);
   CLI::App* checkCommand = AddCheck(app, check);
@@ -234,12 +287,16 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
 
   try {
     if (generateCommand->parsed()) {
-      generate.HasFieldBits = fieldBits->count() > 0;
-      generate.HasStart = start->count() > 0;
-      generate.HasOrderBits = orderBits->count() > 0;
-      generate.HasPrivateKey = privateKey->count() > 0;
-      generate.HasOutput = generateOutput->count() > 0;
-      return RunGenerate(generate, out);
+      generate.HasFieldBits = generateFlags.FieldBits->count() > 0;
+      generate.HasStart = generateFlags.Start->count() > 0;
+      generate.HasOrderBits = generateFlags.OrderBits->count() > 0;
+      generate.HasPrivateKey = generateFlags.PrivateKey->count() > 0;
+      generate.HasOutput = generateFlags.Output->count() > 0;
+      generate.HasMaxCofactor = generateFlags.MaxCofactor->count() > 0;
+      generate.HasDiscriminant = generateFlags.Discriminant->count() > 0;
+      generate.HasWeak = generateFlags.Weak->count() > 0;
+      generate.HasThreads = generateFlags.Threads->count() > 0;
+      return RunGenerate(generate, out, err, IsTerminal(err));
     }
     if (signCommand->parsed()) {
       sign.Message.HasText = signText->count() > 0;
