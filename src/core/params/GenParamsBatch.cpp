@@ -120,6 +120,10 @@ void DeliverInOrder(TOrderedResults& results, TSearchControl& inner, TSearchCont
     ++job;
     for (TGenParams& set : sets) {
       if (delivered == wanted) break;
+      if (control != nullptr && control->Stop.load()) {
+        stopped = true;
+        return;
+      }
       sink(set);
       ++delivered;
       if (control != nullptr) control->Done.fetch_add(1);
