@@ -11,6 +11,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "GenerateCommand.h"
+#include "PlotCommand.h"
 #include "SignVerifyCommands.h"
 
 namespace velmorax {
@@ -237,6 +238,34 @@ bool IsTerminal(const std::ostream& err) {
   return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
 }
 
+CLI::App* AddPlot(CLI::App& app, TPlotOptions& options, CLI::Option*& params,
+                  CLI::Option*& fieldBits, CLI::Option*& output) {
+  CLI::App* command = app.add_subcommand(
+      "plot",
+      "Draw a curve over a small field as SVG, for teaching: every affine point on axes with "
+      "ticks, the subgroup of order n that G generates in its own colour, G and its first "
+      "multiples named, the equation and the group order in the title. Only p < 2^12.");
+  params = command
+               ->add_option("--params", options.Params,
+                            std::string(kParamsHelp) + "; plot needs p a b Gx Gy, p < 4096")
+               ->type_name("FILE");
+  fieldBits = command
+                  ->add_option("--field-bits", options.FieldBits,
+                               "Draw a fresh small curve instead: p of B bits (5 to 12), n the "
+                               "largest prime factor of the order (at least 3)")
+                  ->type_name("B");
+  output = command
+               ->add_option("--output", options.Output,
+                            "Write the SVG to FILE instead of standard output (complete or not "
+                            "at all)")
+               ->type_name("FILE");
+  params->excludes(fieldBits);
+  command->footer(Footer(
+      "Examples:\n  velmorax-cli plot --field-bits 7 --output curve.svg\n"
+      "  velmorax-cli plot --params small.json --output curve.svg\n\n"));
+  return command;
+}
+
 // A CLI11 message may span lines; the contract is one line per bad input.
 std::string OneLine(std::string text) {
   for (char& c : text) {
@@ -267,6 +296,9 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
   CLI::App* signCommand = AddSign(app, sign, signText, signFile, signOutput);
   CLI::App* verifyCommand = AddVerify(app, verify, verifyText, verifyFile);
   CLI::App* checkCommand = AddCheck(app, check);
+  TPlotOptions plot;
+  CLI::Option *plotParams, *plotFieldBits, *plotOutput;
+  CLI::App* plotCommand = AddPlot(app, plot, plotParams, plotFieldBits, plotOutput);
 
   try {
     app.parse(argc, argv);
@@ -279,7 +311,7 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
                 : argv[1][0] == '-'
                     ? "\"" + std::string(argv[1]) + "\" is not an option before the command"
                     : "\"" + std::string(argv[1]) + "\" is not a command";
-      message += "; the commands are generate, sign, verify and check";
+      message += "; the commands are generate, sign, verify, check and plot";
     }
     err << kProgram << ": " << message << " (see " << kProgram << " --help)\n";
     return kExitBadInput;
@@ -310,6 +342,12 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
       return RunVerify(verify, out);
     }
     if (checkCommand->parsed()) return RunCheck(check, out);
+    if (plotCommand->parsed()) {
+      plot.HasParams = plotParams->count() > 0;
+      plot.HasFieldBits = plotFieldBits->count() > 0;
+      plot.HasOutput = plotOutput->count() > 0;
+      return RunPlot(plot, out);
+    }
   } catch (const EBadInput& error) {
     err << kProgram << ": " << OneLine(error.what()) << "\n";
     return kExitBadInput;
