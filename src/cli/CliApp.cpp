@@ -12,6 +12,7 @@
 #include "GenerateCommand.h"
 #include "OutputFormat.h"
 #include "SignVerifyCommands.h"
+#include "velmorax/CurveChecks.h"
 
 namespace velmorax {
 
@@ -176,11 +177,15 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
   CLI::App* command = app.add_subcommand(
       "check",
       "Check a parameter set from any source and print one verdict per check: p and n prime "
-      "(exact below 10^8, else 40 strong probable-prime rounds), a, b, G, R in range, a "
-      "non-singular curve, G and R on it, n*G = n*R = infinity, h*n in the Hasse interval, "
-      "R = X*G, n != p, no embedding degree up to 20. A check whose inputs failed is NOT RUN.");
+      "(exact below 10^8, else 40 strong probable-prime rounds) of at most " +
+          std::to_string(kMaxCurveValueBits) +
+          " bits, a, b, G, R in range, a non-singular curve, G and R on it, n*G = n*R = "
+          "infinity, h*n in the Hasse interval, R = X*G, n != p, no embedding degree up to 20. "
+          "A check whose inputs failed is NOT RUN. WARN (exit 0 unless --strict) marks an n "
+          "below 60 bits and an X outside 1 .. n-1.");
   AddParamsOption(*command, options.Params,
                   "check needs p a b n h Gx Gy, and uses X, Rx, Ry when present");
+  command->add_flag("--strict", options.Strict, "Count a warning as a failed check (exit 1)");
   AddFormatOption(*command, options.Format,
                   "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
                   "[{\"check\", \"verdict\", \"detail\"}, ...]}");
