@@ -26,7 +26,8 @@ namespace {
 
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 440;
-constexpr int32_t kMinOrderBits = 60;
+// The window asks for n of at least 60 bits.
+constexpr int32_t kWindowOrderBits = 60;
 
 // The places are those of "MS Sans Serif"; a label whose text is wider in the font that
 // stands in for it grows to the right rather than cut its last characters off.
@@ -226,7 +227,7 @@ void TForm1::Button1Click() {
   TBigInt start;
   TextToBig(ToUtf16(startText), start);
   TSearchOptions options;
-  options.MinOrderBits = kMinOrderBits;
+  options.MinOrderBits = kWindowOrderBits;
   TGenParams made;
   bool ok = false;
   GenParams(start, options, nullptr, made, ok);

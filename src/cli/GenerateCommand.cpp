@@ -79,7 +79,7 @@ void ResolveOrderBits(const TGenerateOptions& options, uint32_t startBits,
           ? "--order-bits (with --field-bits " + std::to_string(startBits) + ")"
           : "--order-bits (with a " + std::to_string(startBits) + "-bit --start)";
   int64_t bits = 0;
-  ParseBoundedCount(field, options.OrderBits, kMinOrderBits, maximum, bits);
+  ParseBoundedCount(field, options.OrderBits, kSmallestOrderBits, maximum, bits);
   search.MinOrderBits = static_cast<int32_t>(bits);
 }
 
@@ -268,6 +268,10 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
                 bool errIsTerminal) {
   TGenerateRequest request;
   ResolveRequest(options, request);
+  // Refused before the search, which may take long, rather than after it.
+  const bool toFile = options.HasOutput && !IsStandardOutput(options.Output);
+  if (options.HasOutput) RequireOutputTarget("--output", options.Output);
+
   const TWeakKind weak = request.Batch.Options.Weak;
   if (weak != wkNone) {
     const TWeakName& name = WeakNameOf(weak);
@@ -285,11 +289,13 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
     std::string text;
     FormatSet(made, request.Format, written == 0, text);
     ++written;
-    if (options.HasOutput) {
+    if (toFile) {
       collected += text;
     } else {
-      // A long run shows each curve as soon as it exists.
-      out << text << std::flush;
+      // A long run shows each curve as soon as it exists, and stops at once when standard
+      // output cannot take it.
+      out << text;
+      FlushOutput(out);
     }
   };
 
@@ -306,10 +312,10 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
   }
   if (stopped) {
     err << "velmorax-cli: interrupted after " << written << " of " << request.Batch.Count
-        << " sets" << (options.HasOutput ? "; --output was not written" : "") << "\n";
+        << " sets" << (toFile ? "; --output was not written" : "") << "\n";
     return kExitInterrupted;
   }
-  if (options.HasOutput) WriteFileAtomically("--output", options.Output, collected, faOwnerOnly);
+  if (toFile) WriteFileAtomically("--output", options.Output, collected, faOwnerOnly);
   return kExitSuccess;
 }
 

@@ -25,6 +25,13 @@ constexpr uint32_t kSignKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | F
 constexpr uint32_t kVerifyKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
                                  FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfRx) | FieldBit(pfRy);
 
+// A file name as an error line shows it.
+std::string Shown(const std::string& path) {
+  std::string shown;
+  ShowForMessage(path, shown);
+  return shown;
+}
+
 void ReadMessage(const TMessageOptions& options, std::u16string& message) {
   if (options.HasText == options.HasFile) {
     throw EBadInput(options.HasText ? "--message: cannot be combined with --message-file"
@@ -34,7 +41,7 @@ void ReadMessage(const TMessageOptions& options, std::u16string& message) {
   std::string where = "--message";
   if (options.HasFile) {
     ReadInputFile("--message-file", options.File, kMaxMessageFileBytes, bytes);
-    where = "--message-file " + options.File;
+    where = "--message-file " + Shown(options.File);
   } else {
     bytes = options.Text;
   }
@@ -52,6 +59,13 @@ void ReadMessage(const TMessageOptions& options, std::u16string& message) {
 int RunSign(const TSignOptions& options, std::ostream& out) {
   TOutputFormat format = ofText;
   ParseOutputFormat(options.Format, format);
+  if (options.HasOutput) {
+    RequireOutputTarget("--output", options.Output);
+    RequireDistinctFiles("--output", options.Output, "--params", options.Params);
+    if (options.Message.HasFile) {
+      RequireDistinctFiles("--output", options.Output, "--message-file", options.Message.File);
+    }
+  }
   std::u16string message;
   ReadMessage(options.Message, message);
   if (message.empty()) {
@@ -60,7 +74,7 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
   }
   TParameterSet set;
   ReadParameterFile(options.Params, kSignKeys, "sign", set);
-  const std::string where = "--params " + options.Params;
+  const std::string where = "--params " + Shown(options.Params);
   RequireSigningParameters(where, set);
 
   TBigInt nonce;
@@ -82,11 +96,7 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
   } else {
     text = "r : " + r + "\ns : " + s + "\n";
   }
-  if (options.HasOutput) {
-    WriteFileAtomically("--output", options.Output, text, faUmask);
-  } else {
-    out << text;
-  }
+  WriteResult("--output", options.HasOutput ? options.Output : "-", text, faUmask, out);
   return kExitSuccess;
 }
 
@@ -103,7 +113,7 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out) {
 
   TParameterSet set;
   ReadParameterFile(options.Params, kVerifyKeys, "verify", set);
-  RequireVerifyingParameters("--params " + options.Params, set);
+  RequireVerifyingParameters("--params " + Shown(options.Params), set);
 
   TECPoint G, R;
   MakePoint(set.Gx, set.Gy, G);

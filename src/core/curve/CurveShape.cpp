@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CurveValues.h"
+#include "PrimeStepper.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/CurveShape.h"
 #include "velmorax/EcCurve.h"
@@ -260,14 +261,15 @@ void ScanShapedRange(const TBigInt& after, const TBigInt& last, const TSearchOpt
                      uint8_t rounds, TSearchControl* control, std::vector<TShapedCurve>& found,
                      bool& stopped) {
   stopped = false;
+  // One sieve walks the range; its values are BigNextPrime's in turn.
+  field::PrimeStepper primes(after);
   TBigInt candidate;
-  BigCopy(after, candidate);
   for (;;) {
     if (StopRequested(control)) {
       stopped = true;
       return;
     }
-    BigNextPrime(candidate, 1);
+    primes.Next(1, candidate);
     if (BigCompareAbs(candidate, last) == moGreater) return;
     CountCandidate(control);
     TShapedCurve curve;
@@ -292,9 +294,10 @@ void GenerateShapedCurve(const TBigInt& start, const TSearchOptions& options,
     return;
   }
   RaiseToUsefulStart(options, candidate);
+  field::PrimeStepper primes(candidate);
   for (;;) {
     if (StopRequested(control)) return;
-    BigNextPrime(candidate, 1);
+    primes.Next(1, candidate);
     CountCandidate(control);
     TryShapedPrime(candidate, options, rounds, curve, ok);
     if (ok) return;
