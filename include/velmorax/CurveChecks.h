@@ -53,8 +53,11 @@ enum TCurveCheck : uint8_t {
   ccEmbeddingDegree,    // n divides no p^k - 1 for k <= kMaxEmbeddingDegree
   ccOrderSize,          // n has at least kRecommendedOrderBits bits (a warning)
   ccPrivateKeyReduced,  // X lies in 1 .. n-1 (a warning)
+  ccNotSupersingular,   // the trace p + 1 - h*n is not 0
+  ccSubgroupSize,       // n has at least half of p's bits (no small subgroup, large cofactor)
+  ccTwistSecurity,  // the twist's order p + 1 + t has a prime factor of half p's bits (a warning)
 };
-constexpr uint32_t kCurveCheckCount = 16;
+constexpr uint32_t kCurveCheckCount = 19;
 
 // The largest k for which n | p^k - 1 counts as a small embedding degree (pairings move the
 // discrete logarithm into GF(p^k)).
@@ -91,6 +94,10 @@ enum TCurveFault : uint8_t {
   cfPrivateKeyZero,      // X = 0
   cfPrivateKeyMultiple,  // X is a multiple of n
   cfPrivateKeyAboveN,    // X >= n (works as X mod n)
+  cfSupersingular,       // h*n = p + 1: trace 0, embedding degree 2
+  cfSmallSubgroup,       // n has Number bits, below half of p's
+  cfTwistFactor,         // the twist's largest prime factor has Number bits, below half of p's
+  cfTwistUnknown,        // the twist's order has a composite part of Number bits, unfactored
   cfMissing,             // vdNotApplicable: Value is not in the set
   cfBlocked,             // vdNotRun: BlockedBy lists the checks that did not pass
 };

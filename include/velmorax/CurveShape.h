@@ -85,9 +85,9 @@ void ScanShapedRange(const TBigInt& after, const TBigInt& last, const TSearchOpt
 // curve := the first curve above start that options accept, searching as
 // GenerateNonSingularCurve does (the same curve for the default options). For wkAnomalous
 // p is the least prime above start with 4p = 1 + D*v^2 (the chosen D, or any of the
-// six with D = 3 mod 8; any other D gives none and ok false), n = p, h = 1. Otherwise ok false (curve
-// unwritten) only when control->Stop was set;
-// control may be nullptr. MinOrderBits must fit the start's size, else the walk is long.
+// six with D = 3 mod 8; any other D gives none and ok false), n = p, h = 1. Otherwise ok false
+// (curve unwritten) only when control->Stop was set; control may be nullptr. MinOrderBits must fit
+// the start's size, else the walk is long.
 void GenerateShapedCurve(const TBigInt& start, const TSearchOptions& options,
                          TSearchControl* control, TShapedCurve& curve, bool& ok);
 

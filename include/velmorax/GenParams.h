@@ -49,8 +49,8 @@ using TBatchSink = std::function<void(TGenParams&)>;
 // threads scan consecutive ranges of candidates and their finds are delivered in order).
 // control (may be nullptr) counts the candidates and the sets delivered and can stop the
 // batch: stopped true then, and the sets delivered so far are all there is.
-void GenParamsFromStart(const TBigInt& start, const TBatchRequest& request,
-                        TSearchControl* control, const TBatchSink& sink, bool& stopped);
+void GenParamsFromStart(const TBigInt& start, const TBatchRequest& request, TSearchControl* control,
+                        const TBatchSink& sink, bool& stopped);
 
 // One set per start, GenParams from each, delivered in the order of starts; request.Count is
 // not read. Threads share the starts (or, when there are fewer starts than threads, scan

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <string>
 
@@ -13,8 +13,8 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "GenerateCommand.h"
-#include "PlotCommand.h"
 #include "OutputFormat.h"
+#include "PlotCommand.h"
 #include "SignVerifyCommands.h"
 #include "velmorax/CurveChecks.h"
 
@@ -231,9 +231,12 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
       "(exact below 10^8, else 40 strong probable-prime rounds) of at most " +
           std::to_string(kMaxCurveValueBits) +
           " bits, a, b, G, R in range, a non-singular curve, G and R on it, n*G = n*R = "
-          "infinity, h*n in the Hasse interval, R = X*G, n != p, no embedding degree up to 20. "
+          "infinity, h*n in the Hasse interval, R = X*G, n != p, no embedding degree up to 20, "
+          "h*n != p + 1 (supersingular), n of at least half of p's bits (small subgroup). "
           "A check whose inputs failed is NOT RUN. WARN (exit 0 unless --strict) marks an n "
-          "below 60 bits and an X outside 1 .. n-1.");
+          "below 60 bits, an X outside 1 .. n-1, and a twist whose order p + 1 + t shows no "
+          "prime factor of half of p's bits (trial division to 2^20, then a probable-prime "
+          "test on the rest).");
   AddParamsOption(*command, options.Params,
                   "check needs p a b n h Gx Gy, and uses X, Rx, Ry when present");
   command->add_flag("--strict", options.Strict, "Count a warning as a failed check (exit 1)");
@@ -273,9 +276,9 @@ CLI::App* AddPlot(CLI::App& app, TPlotOptions& options, CLI::Option*& params,
                             "at all)")
                ->type_name("FILE");
   params->excludes(fieldBits);
-  command->footer(Footer(
-      "Examples:\n  velmorax-cli plot --field-bits 7 --output curve.svg\n"
-      "  velmorax-cli plot --params small.json --output curve.svg\n\n"));
+  command->footer(
+      Footer("Examples:\n  velmorax-cli plot --field-bits 7 --output curve.svg\n"
+             "  velmorax-cli plot --params small.json --output curve.svg\n\n"));
   return command;
 }
 

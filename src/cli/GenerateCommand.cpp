@@ -70,8 +70,9 @@ void ResolveOrderBits(const TGenerateOptions& options, uint32_t startBits,
     return;
   }
   if (options.HasWeak && search.Weak == wkSmallSubgroup) {
-    throw EBadInput("--order-bits: cannot be combined with --weak small-subgroup (its n has 16 "
-                    "to 20 bits by design)");
+    throw EBadInput(
+        "--order-bits: cannot be combined with --weak small-subgroup (its n has 16 "
+        "to 20 bits by design)");
   }
   const std::string field =
       request.Mode == smWindowDraw ? "--order-bits"
@@ -107,8 +108,9 @@ void ResolveShape(const TGenerateOptions& options, TSearchOptions& search) {
     }
   }
   if (options.PrimeOrder && options.HasMaxCofactor) {
-    throw EBadInput("--prime-order: cannot be combined with --max-cofactor (it means "
-                    "--max-cofactor 1)");
+    throw EBadInput(
+        "--prime-order: cannot be combined with --max-cofactor (it means "
+        "--max-cofactor 1)");
   }
   if (options.PrimeOrder) search.MaxCofactor = 1;
   if (options.HasMaxCofactor) {
@@ -136,8 +138,9 @@ void ResolveShape(const TGenerateOptions& options, TSearchOptions& search) {
                     "use 3, 11, 19, 43, 67 or 163");
   }
   if (search.Weak == wkSupersingular && D != 1 && D != 3) {
-    throw EBadInput(named + ": supersingular curves are built with D = 1 (p = 3 mod 4) or D = 3 "
-                            "(p = 2 mod 3); use 1 or 3");
+    throw EBadInput(named +
+                    ": supersingular curves are built with D = 1 (p = 3 mod 4) or D = 3 "
+                    "(p = 2 mod 3); use 1 or 3");
   }
   search.Discriminant = static_cast<uint8_t>(D);
 }
@@ -180,8 +183,7 @@ void ResolveRequest(const TGenerateOptions& options, TGenerateRequest& request) 
   ResolveOrderBits(options, startBits, request);
 
   if (options.HasPrivateKey) {
-    ParseDecimalField("--private-key", options.PrivateKey, srNonNegative,
-                      request.Batch.PrivateKey);
+    ParseDecimalField("--private-key", options.PrivateKey, srNonNegative, request.Batch.PrivateKey);
     if (request.Batch.PrivateKey.Limbs[0] == 1 && request.Batch.PrivateKey.Limbs[1] == 0) {
       throw EBadInput("--private-key: must be at least 1");
     }
@@ -311,8 +313,8 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
     }
   }
   if (stopped) {
-    err << "velmorax-cli: interrupted after " << written << " of " << request.Batch.Count
-        << " sets" << (toFile ? "; --output was not written" : "") << "\n";
+    err << "velmorax-cli: interrupted after " << written << " of " << request.Batch.Count << " sets"
+        << (toFile ? "; --output was not written" : "") << "\n";
     return kExitInterrupted;
   }
   if (toFile) WriteFileAtomically("--output", options.Output, collected, faOwnerOnly);

@@ -40,6 +40,13 @@ const char* CheckName(TCurveCheck check) {
       return "n has at least 60 bits";
     case ccPrivateKeyReduced:
       return "X lies in 1 .. n-1";
+    case ccNotSupersingular:
+      return "the curve is not supersingular (h*n differs from p + 1)";
+    case ccSubgroupSize:
+      return "no small subgroup beside a large cofactor (n has at least half of p's bits)";
+    case ccTwistSecurity:
+      return "the twist's order p + 1 + t has a prime factor of at least half of p's bits "
+             "(twist security)";
   }
   return "?";
 }
@@ -105,6 +112,21 @@ std::string Describe(const TCheckFinding& finding, const TCurveParameters& set) 
       return "X is a multiple of n, so its public key is the point at infinity";
     case cfPrivateKeyAboveN:
       return "X is not below n; it acts as X mod n, which is what a key should hold";
+    case cfSupersingular:
+      return "h*n = p + 1: the curve is supersingular (trace 0, embedding degree 2)";
+    case cfSmallSubgroup:
+      return "n has only " + bits +
+             " bits, less than half of p's: a generic logarithm takes "
+             "about 2^" +
+             std::to_string(finding.Number / 2) + " steps";
+    case cfTwistFactor:
+      return "the largest prime factor of the twist's order has " + bits +
+             " bits: a point off the curve (invalid-curve attack) gives the key away modulo "
+             "small factors";
+    case cfTwistUnknown:
+      return "the twist's order has a " + bits +
+             "-bit composite part without factors below 2^20 that could not be split; its "
+             "largest prime factor was not shown to be large enough";
     case cfMissing:
       if (finding.Value == cxRx) return "no public key R (Rx, Ry) in the parameter set";
       return std::string("no ") + (finding.Value == cxX ? "private key X" : "cofactor h") +

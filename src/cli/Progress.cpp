@@ -28,16 +28,17 @@ std::string BarLine(uint64_t done, int64_t total, double elapsed) {
   if (done == 0) {
     std::snprintf(numbers, sizeof numbers, "  -- curves/s  --:-- left");
   } else {
-    std::snprintf(numbers, sizeof numbers, "  %.2f curves/s  %s left", rate,
-                  Duration(static_cast<double>(static_cast<uint64_t>(total) - done) / rate).c_str());
+    std::snprintf(
+        numbers, sizeof numbers, "  %.2f curves/s  %s left", rate,
+        Duration(static_cast<double>(static_cast<uint64_t>(total) - done) / rate).c_str());
   }
   return line + numbers;
 }
 
 }  // namespace
 
-TProgressDisplay::TProgressDisplay(std::ostream& err, const TSearchControl& control,
-                                   int64_t total, bool enabled)
+TProgressDisplay::TProgressDisplay(std::ostream& err, const TSearchControl& control, int64_t total,
+                                   bool enabled)
     : err_(err), control_(control), total_(total), enabled_(enabled) {
   if (enabled_) thread_ = std::thread([this] { Run(); });
 }
@@ -63,8 +64,8 @@ void TProgressDisplay::Run() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::string line;
     if (total_ == 1) {
-      line = std::string(1, kSpinner[turn % 4]) + " searching: " +
-             std::to_string(control_.Candidates.load()) + " candidates tried, " +
+      line = std::string(1, kSpinner[turn % 4]) +
+             " searching: " + std::to_string(control_.Candidates.load()) + " candidates tried, " +
              Duration(elapsed);
     } else {
       line = BarLine(control_.Done.load(), total_, elapsed);

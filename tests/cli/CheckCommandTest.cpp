@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
+#include "velmorax/CurveChecks.h"
 
 namespace velmorax::clitest {
 namespace {
@@ -193,7 +194,7 @@ TEST_P(CheckCommand, ReportsEachFaultInTheCheckThatOwnsIt) {
   EXPECT_EQ(run.Err, "");
   const nlohmann::json report = nlohmann::json::parse(run.Out);
   EXPECT_EQ(report["passed"], test.Status == 0);
-  ASSERT_EQ(report["checks"].size(), 16u);
+  ASSERT_EQ(report["checks"].size(), static_cast<size_t>(kCurveCheckCount));
   for (const auto& [prefix, verdict] : test.Verdicts) {
     bool seen = false;
     for (const auto& check : report["checks"]) {
@@ -222,7 +223,7 @@ TEST_F(CheckText, PrintsOneVerdictLinePerCheckAndASummary) {
   TCliRun run;
   Run({"check", "--params", "set.json"}, run);
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 17) << run.Out;
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), kCurveCheckCount + 1) << run.Out;
   EXPECT_NE(run.Out.find("PASS     n is a prime\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("FAIL     no small embedding degree (n divides no p^k - 1 for k <= 20): "
                          "n divides p^2 - 1 (embedding degree 2)\n"),
@@ -230,7 +231,11 @@ TEST_F(CheckText, PrintsOneVerdictLinePerCheckAndASummary) {
       << run.Out;
   EXPECT_NE(run.Out.find("WARN     n has at least 60 bits: n has only 59 bits"), std::string::npos)
       << run.Out;
-  EXPECT_NE(run.Out.find("The parameters fail: 1 check(s) failed, 0 not run, 1 warning(s).\n"),
+  EXPECT_NE(run.Out.find("FAIL     the curve is not supersingular (h*n differs from p + 1): "
+                         "h*n = p + 1: the curve is supersingular (trace 0, embedding degree 2)\n"),
+            std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("The parameters fail: 2 check(s) failed, 0 not run, 1 warning(s).\n"),
             std::string::npos)
       << run.Out;
 }

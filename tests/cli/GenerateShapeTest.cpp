@@ -115,8 +115,9 @@ TEST_F(GenerateShape, EveryShapeKeepsItsPromise) {
 
 TEST_F(GenerateShape, ThreadsGiveByteIdenticalBatches) {
   const std::vector<std::string> base = {
-      "generate", "--start", "1461501637330902918203684832716283019655932542983",  // 2^160+7
-      "--count", "24", "--private-key", "987654321", "--format", "json"};
+      "generate",  "--start",  "1461501637330902918203684832716283019655932542983",  // 2^160+7
+      "--count",   "24",       "--private-key",
+      "987654321", "--format", "json"};
   const std::vector<std::vector<std::string>> shapes = {{}, {"--prime-order"}};
   for (const auto& shape : shapes) {
     std::vector<std::string> one = base, four = base;

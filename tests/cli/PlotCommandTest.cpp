@@ -71,10 +71,10 @@ TEST_F(PlotCommand, DrawsOneMarkPerAffinePointOfAKnownCurve) {
     ASSERT_TRUE(testing::SmallOnCurve(G, c.p, c.a, c.b));
     uint64_t n = 1;
     for (testing::SmallPoint M = G; !M.infinity; M = testing::SmallAdd(M, G, c.p, c.a)) ++n;
-    WriteFile(Path("small.json"),
-              "{\"p\":\"" + std::to_string(c.p) + "\",\"a\":\"" + std::to_string(c.a) +
-                  "\",\"b\":\"" + std::to_string(c.b) + "\",\"Gx\":\"" + std::to_string(c.gx) +
-                  "\",\"Gy\":\"" + std::to_string(c.gy) + "\"}");
+    WriteFile(Path("small.json"), "{\"p\":\"" + std::to_string(c.p) + "\",\"a\":\"" +
+                                      std::to_string(c.a) + "\",\"b\":\"" + std::to_string(c.b) +
+                                      "\",\"Gx\":\"" + std::to_string(c.gx) + "\",\"Gy\":\"" +
+                                      std::to_string(c.gy) + "\"}");
     TCliRun run;
     Run({"plot", "--params", "small.json", "--output", "curve.svg"}, run);
     ASSERT_EQ(run.Status, 0) << run.Err;
@@ -84,7 +84,9 @@ TEST_F(PlotCommand, DrawsOneMarkPerAffinePointOfAKnownCurve) {
     EXPECT_EQ(static_cast<uint64_t>(svg.Circles), order - 1);
     EXPECT_EQ(svg.CirclesByClass.at("base"), 1);
     // G's multiples without O are the subgroup, G included.
-    EXPECT_EQ(static_cast<uint64_t>(svg.CirclesByClass["subgroup"]) + 1, n - 1);
+    const auto subgroup = svg.CirclesByClass.find("subgroup");
+    const int subgroupMarks = subgroup == svg.CirclesByClass.end() ? 0 : subgroup->second;
+    EXPECT_EQ(static_cast<uint64_t>(subgroupMarks) + 1, n - 1);
     EXPECT_NE(svg.Text.find("over GF(" + std::to_string(c.p) + ")"), std::string::npos);
     EXPECT_NE(svg.Text.find("#E = " + std::to_string(order) + " points"), std::string::npos)
         << svg.Text;
@@ -106,10 +108,13 @@ TEST_F(PlotCommand, FreshSmallCurvesOfEverySizeAreWellFormed) {
 }
 
 TEST_F(PlotCommand, RefusesWhatItCannotDrawInOneLine) {
-  WriteFile(Path("large.json"), "{\"p\":\"4099\",\"a\":\"1\",\"b\":\"1\",\"Gx\":\"0\",\"Gy\":\"1\"}");
-  WriteFile(Path("composite.json"), "{\"p\":\"91\",\"a\":\"1\",\"b\":\"1\",\"Gx\":\"0\",\"Gy\":\"1\"}");
+  WriteFile(Path("large.json"),
+            "{\"p\":\"4099\",\"a\":\"1\",\"b\":\"1\",\"Gx\":\"0\",\"Gy\":\"1\"}");
+  WriteFile(Path("composite.json"),
+            "{\"p\":\"91\",\"a\":\"1\",\"b\":\"1\",\"Gx\":\"0\",\"Gy\":\"1\"}");
   WriteFile(Path("off.json"), "{\"p\":\"97\",\"a\":\"2\",\"b\":\"3\",\"Gx\":\"3\",\"Gy\":\"7\"}");
-  WriteFile(Path("singular.json"), "{\"p\":\"97\",\"a\":\"0\",\"b\":\"0\",\"Gx\":\"1\",\"Gy\":\"1\"}");
+  WriteFile(Path("singular.json"),
+            "{\"p\":\"97\",\"a\":\"0\",\"b\":\"0\",\"Gx\":\"1\",\"Gy\":\"1\"}");
   const struct {
     std::vector<std::string> args;
     const char* expected;

@@ -128,14 +128,22 @@ TEST(ShapedSearch, EveryShapeMatchesThePointCountOfSmallFields) {
     uint8_t D;
     TWeakKind weak;
   } shapes[] = {
-      {"prime order", 1, 0, wkNone},        {"cofactor <= 4", 4, 0, wkNone},
-      {"D = 1", 0, 1, wkNone},              {"D = 2", 0, 2, wkNone},
-      {"D = 3", 0, 3, wkNone},              {"D = 7", 0, 7, wkNone},
-      {"D = 11", 0, 11, wkNone},            {"D = 19", 0, 19, wkNone},
-      {"D = 43", 0, 43, wkNone},            {"D = 67", 0, 67, wkNone},
-      {"D = 163", 0, 163, wkNone},          {"D = 43, prime order", 1, 43, wkNone},
-      {"anomalous", 0, 0, wkAnomalous},     {"anomalous, D = 19", 0, 19, wkAnomalous},
-      {"supersingular", 0, 0, wkSupersingular}, {"supersingular, D = 3", 0, 3, wkSupersingular},
+      {"prime order", 1, 0, wkNone},
+      {"cofactor <= 4", 4, 0, wkNone},
+      {"D = 1", 0, 1, wkNone},
+      {"D = 2", 0, 2, wkNone},
+      {"D = 3", 0, 3, wkNone},
+      {"D = 7", 0, 7, wkNone},
+      {"D = 11", 0, 11, wkNone},
+      {"D = 19", 0, 19, wkNone},
+      {"D = 43", 0, 43, wkNone},
+      {"D = 67", 0, 67, wkNone},
+      {"D = 163", 0, 163, wkNone},
+      {"D = 43, prime order", 1, 43, wkNone},
+      {"anomalous", 0, 0, wkAnomalous},
+      {"anomalous, D = 19", 0, 19, wkAnomalous},
+      {"supersingular", 0, 0, wkSupersingular},
+      {"supersingular, D = 3", 0, 3, wkSupersingular},
   };
   for (const auto& shape : shapes) {
     SCOPED_TRACE(shape.name);
@@ -236,8 +244,8 @@ TEST(ShapedSearch, DiscriminantsThatCannotServeTheShapeAreNotTaken) {
 }
 
 // The sets of a batch, as decimal text, in the order delivered.
-std::vector<std::string> Batch(const mpz_class& start, const TSearchOptions& options,
-                               int64_t count, uint32_t threads) {
+std::vector<std::string> Batch(const mpz_class& start, const TSearchOptions& options, int64_t count,
+                               uint32_t threads) {
   TBatchRequest request;
   request.Options = options;
   request.Count = count;
@@ -263,7 +271,9 @@ TEST(GenParamsBatch, GivesTheChainOfSingleSearchesForAnyNumberOfThreads) {
     uint64_t maxCofactor;
     TWeakKind weak;
     int64_t count;
-  } cases[] = {{64, 48, 0, wkNone, 12}, {128, 120, 1, wkNone, 5}, {96, 80, 0, wkAnomalous, 3},
+  } cases[] = {{64, 48, 0, wkNone, 12},
+               {128, 120, 1, wkNone, 5},
+               {96, 80, 0, wkAnomalous, 3},
                {96, 80, 0, wkSupersingular, 4}};
   for (const auto& c : cases) {
     TSearchOptions options;

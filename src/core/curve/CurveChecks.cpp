@@ -94,6 +94,12 @@ void CheckCurveParameters(const TCurveParameters& set, uint32_t rounds,
          [&](TCheckFinding& f) { TestOrderSize(s, kRecommendedOrderBits, true, f); });
   Record(findings, ccPrivateKeyReduced, {ccOrderPrime}, set.HasX, cxX,
          [&](TCheckFinding& f) { TestPrivateKeyReduced(s, f); });
+  Record(findings, ccNotSupersingular, {ccHasseBound}, set.HasH, cxH,
+         [&](TCheckFinding& f) { TestNotSupersingular(s, f); });
+  Record(findings, ccSubgroupSize, {ccFieldPrime}, true, cxN,
+         [&](TCheckFinding& f) { TestSubgroupSize(s, f); });
+  Record(findings, ccTwistSecurity, {ccFieldPrime, ccHasseBound}, set.HasH, cxH,
+         [&](TCheckFinding& f) { TestTwistSecurity(s, f); });
 }
 
 void CurveChecksPassed(const std::vector<TCheckFinding>& findings, bool warningsFail,

@@ -56,4 +56,16 @@ void TestOrderSize(const TCurveParameters& set, uint32_t minBits, bool warnOnly,
 // X lies below n (n >= 1); otherwise vdWarn.
 void TestPrivateKeyReduced(const TCurveParameters& set, TCheckFinding& finding);
 
+// h*n != p + 1 (trace not 0); h*n within the Hasse interval.
+void TestNotSupersingular(const TCurveParameters& set, TCheckFinding& finding);
+
+// n has at least half of p's bits; p a bounded prime.
+void TestSubgroupSize(const TCurveParameters& set, TCheckFinding& finding);
+
+// The twist's order p + 1 + t = 2(p + 1) - h*n has a prime factor of at least half of p's
+// bits, as far as trial division below 2^20 and a probable-prime test on the rest can show
+// (a composite rest free of small factors has one of at least half its own bits); otherwise
+// vdWarn. p a bounded prime, h*n within the Hasse interval.
+void TestTwistSecurity(const TCurveParameters& set, TCheckFinding& finding);
+
 }  // namespace velmorax::curve

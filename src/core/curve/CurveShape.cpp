@@ -65,8 +65,7 @@ bool ScreenSmallSubgroup(const TBigInt& order, TBigInt& h, TBigInt& n) {
 
 // D and its candidate orders for p as the options want them: the chosen D, or the first
 // usable one of p's table (after D = 2 for prime order, whose traces would be even).
-bool ShapedCmOrders(const TBigInt& p, const TSearchOptions& options, uint8_t& D,
-                    TOrderList& list) {
+bool ShapedCmOrders(const TBigInt& p, const TSearchOptions& options, uint8_t& D, TOrderList& list) {
   bool ok = false;
   if (options.Discriminant != 0) {
     D = options.Discriminant;
@@ -89,7 +88,8 @@ bool ScreenSupersingular(const TBigInt& p, const TSearchOptions& options, uint8_
                          TBigInt& n) {
   uint32_t mod3 = 0;
   BigModSmall(p, 3, mod3);
-  const bool one = (options.Discriminant == 0 || options.Discriminant == 1) && (p.Limbs[1] & 3u) == 3;
+  const bool one =
+      (options.Discriminant == 0 || options.Discriminant == 1) && (p.Limbs[1] & 3u) == 3;
   const bool three = (options.Discriminant == 0 || options.Discriminant == 3) && mod3 == 2;
   if (!one && !three) return false;
   D = one ? 1 : 3;

@@ -107,16 +107,18 @@ void DeliverInOrder(TOrderedResults& results, TSearchControl& inner, TSearchCont
   uint64_t job = 0;
   int64_t delivered = 0;
   const uint64_t candidatesBefore = control != nullptr ? control->Candidates.load() : 0;
+  const auto publish = [&] {
+    if (control != nullptr) control->Candidates.store(candidatesBefore + inner.Candidates.load());
+  };
   while (delivered < wanted) {
-    if (control != nullptr) {
-      control->Candidates.store(candidatesBefore + inner.Candidates.load());
-      if (control->Stop.load()) {
-        stopped = true;
-        return;
-      }
+    publish();
+    if (control != nullptr && control->Stop.load()) {
+      stopped = true;
+      return;
     }
     std::vector<TGenParams> sets;
     if (!results.Take(job, sets)) continue;
+    publish();
     ++job;
     for (TGenParams& set : sets) {
       if (delivered == wanted) break;
@@ -132,8 +134,8 @@ void DeliverInOrder(TOrderedResults& results, TSearchControl& inner, TSearchCont
 }
 
 // Anomalous primes are built, not walked to, so one thread finds them in order.
-void AnomalousFromStart(const TBigInt& start, const TBatchRequest& request,
-                        TSearchControl* control, const TBatchSink& sink, bool& stopped) {
+void AnomalousFromStart(const TBigInt& start, const TBatchRequest& request, TSearchControl* control,
+                        const TBatchSink& sink, bool& stopped) {
   stopped = false;
   TBigInt from;
   BigCopy(start, from);
@@ -154,8 +156,8 @@ void AnomalousFromStart(const TBigInt& start, const TBatchRequest& request,
 
 }  // namespace
 
-void GenParamsFromStart(const TBigInt& start, const TBatchRequest& request,
-                        TSearchControl* control, const TBatchSink& sink, bool& stopped) {
+void GenParamsFromStart(const TBigInt& start, const TBatchRequest& request, TSearchControl* control,
+                        const TBatchSink& sink, bool& stopped) {
   if (request.Options.Weak == wkAnomalous) {
     AnomalousFromStart(start, request, control, sink, stopped);
     return;
