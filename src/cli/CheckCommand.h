@@ -4,15 +4,17 @@
 #include <ostream>
 #include <string>
 
+#include "ParameterSource.h"
+
 namespace velmorax {
 
 struct TCheckOptions {
-  std::string Params;
+  TParameterSource Source;
   std::string Format = "text";
 };
 
 // Runs every check and writes the verdicts. Returns 0 when all pass, 1 otherwise; throws
-// EBadInput for a file that cannot be read as a parameter set.
+// EBadInput for a file that cannot be read as a parameter set or an unknown curve.
 int RunCheck(const TCheckOptions& options, std::ostream& out);
 
 }  // namespace velmorax

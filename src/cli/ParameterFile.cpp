@@ -6,6 +6,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "InputFile.h"
+#include "KeyFile.h"
 
 namespace velmorax {
 
@@ -150,7 +151,9 @@ void ReadParameterFile(const std::string& path, uint32_t required, const std::st
   if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
-  if (content[first] == '{' || content[first] == '[') {
+  if (IsKeyEncoding(content)) {
+    ReadKeyEncoding(where, content, set);
+  } else if (content[first] == '{' || content[first] == '[') {
     ReadJsonSet(where, content, set);
   } else {
     ReadTextSet(where, content, set);
