@@ -62,6 +62,13 @@ class CliTest : public ::testing::Test {
   // run := velmorax-cli with args, standard input from stdinPath (empty: /dev/null).
   void Run(const std::vector<std::string>& args, TCliRun& run,
            const std::string& stdinPath = "") const {
+    RunProgram(VELMORAX_CLI_PATH, args, run, stdinPath);
+  }
+
+  // run := program (a path, or a name looked up in PATH, e.g. "openssl") with args, in the
+  // test's folder like Run.
+  void RunProgram(const std::string& program, const std::vector<std::string>& args, TCliRun& run,
+                  const std::string& stdinPath = "") const {
     const std::string outPath = (dir_ / ".stdout").string();
     const std::string errPath = (dir_ / ".stderr").string();
     posix_spawn_file_actions_t actions;
@@ -72,7 +79,7 @@ class CliTest : public ::testing::Test {
                                      0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> argStrings = {VELMORAX_CLI_PATH};
+    std::vector<std::string> argStrings = {program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argStrings) argv.push_back(arg.data());
@@ -81,9 +88,9 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, VELMORAX_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << "cannot start " << VELMORAX_CLI_PATH;
+    ASSERT_EQ(spawned, 0) << "cannot start " << program;
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
