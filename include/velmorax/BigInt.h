@@ -60,7 +60,8 @@ void BigDivSmallInPlace(TBigInt& a, uint32_t d, uint32_t& r);
 // a := the number written in decimal text: leading characters that are neither "-" nor a
 // digit are skipped, one "-" gives a negative Sign ("-0" is a zero with Sign 0), leading
 // zeros are dropped. Throws EConvertError naming the first group (of up to four characters,
-// cut from the right) that is not one to four decimal digits, the empty group included;
+// cut from the right; UTF-8 characters, not bytes, so "12345é" names ''345é'') that is not
+// one to four decimal digits, the empty group included;
 // a is then left as it was.
 void DecimalStringToBig(const std::string& text, TBigInt& a);
 

@@ -71,7 +71,8 @@ extern const TDiscriminantTable DiscriminantsMod8Is7;
 void NextDiscriminant(const TBigInt& p, uint8_t& D, bool& found);
 
 // On ok: D := the first usable discriminant of p's table and list := its candidate orders
-// (two, four for D = 1, six for D = 3). On failure the list is not written.
+// (two, four for D = 1, six for D = 3). On failure the list is not written and D is left at
+// the last discriminant tried (0 when p's table offers none, p even included).
 void FindCmOrders(const TBigInt& p, uint8_t& D, TOrderList& list, bool& ok);
 
 // Solves 4p = u^2 + D*v^2 by reducing the form (p, 2x, (x^2 + D)/p). On ok u is written,
@@ -93,8 +94,8 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
 
 // For one prime p: the first candidate order that passes ScreenOrder, its twist and base
 // point. ok false: none of the outputs is written (they keep what they held).
-void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b,
-                        TBigInt& h, TBigInt& n, TECPoint& G, bool& ok);
+void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b, TBigInt& h,
+                        TBigInt& n, TECPoint& G, bool& ok);
 
 // n := |order| stripped of every prime factor below 10000, h := order / n; ok when n has at
 // least minOrderBits bits, is not 1 and passes 4 Miller-Rabin rounds. ok false (a zero
@@ -105,10 +106,12 @@ void ScreenOrder(const TBigInt& order, int32_t minOrderBits, TBigInt& h, TBigInt
 void CmCurveCoefficients(uint8_t D, TBigInt& a, TBigInt& b);
 
 // Twists (a, b) (holding a0, b0 on entry) by c = 1, 2, ... until a point G = h*Q of order n
-// is found; a, b are returned reduced into [0, p). If no c below p gives one (h*n the order of
-// no twist; only a tiny field gets there in practice) G := O and a, b keep their values.
-void BuildCurveForOrder(const TBigInt& p, const TBigInt& h, const TBigInt& n, uint8_t D,
-                        TBigInt& a, TBigInt& b, TECPoint& G);
+// is found; a, b are returned reduced into [0, p), and so are G's coordinates (G.X is reduced
+// modulo p when the point search stepped past p - 1, which only a tiny field makes it do). If
+// no c below p gives one (h*n the order of no twist; only a tiny field gets there in practice)
+// G := O and a, b keep their values.
+void BuildCurveForOrder(const TBigInt& p, const TBigInt& h, const TBigInt& n, uint8_t D, TBigInt& a,
+                        TBigInt& b, TECPoint& G);
 
 // singular := 4a^3 + 27b^2 = 0 (mod p).
 void IsSingularCurve(const TBigInt& p, const TBigInt& a, const TBigInt& b, bool& singular);

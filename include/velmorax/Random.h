@@ -46,8 +46,10 @@ void RandomDecimalText(std::string& t);
 void RandomStartText(std::string& t);
 
 // k := uniform in 1 .. n - 1 from the operating system's cryptographic source (rejection
-// sampling on the bit length of n). For n below 2 (negative n included), k := 0. k may be n.
-// Ends the program if the system's source cannot be read.
+// sampling on the bit length of n). It takes the place of a small random number drawn from
+// the program's own generator for keys and nonces: those would be guessable. For n below 2
+// (negative n included), k := 0. k may be n. Ends the program if the system's source cannot be
+// read.
 void RandomScalar(const TBigInt& n, TBigInt& k);
 
 // a := a number of exactly `bits` bits (top bit set) from the operating system's

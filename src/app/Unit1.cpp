@@ -25,7 +25,8 @@ namespace {
 
 constexpr int kClientWidth = 408;
 constexpr int kClientHeight = 440;
-constexpr int32_t kMinOrderBits = 60;
+// The window asks for n of at least 60 bits.
+constexpr int32_t kWindowOrderBits = 60;
 
 // The places are those of "MS Sans Serif"; a label whose text is wider in the font that
 // stands in for it grows to the right rather than cut its last characters off.
@@ -225,7 +226,7 @@ void TForm1::Button1Click() {
   TBigInt p, a, b, h, n, X;
   TECPoint G, R;
   TextToBig(ToUtf16(startText), p);
-  GenerateNonSingularCurve(p, a, b, h, n, kMinOrderBits, G);
+  GenerateNonSingularCurve(p, a, b, h, n, kWindowOrderBits, G);
   RandomScalar(n, X);
   EcPointMultiply(G, p, a, X, R);
 

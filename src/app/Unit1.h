@@ -1,6 +1,8 @@
 // The main window: the parameter fields, the message and signature fields, and the three
 // commands "Gen Params", "Sign " and "Verify". The fields are the only memory between
 // commands: each command reads what it needs from them and writes its results back.
+// Controls stand where the original layout puts them; a label whose caption is wider in the
+// font this machine has is widened to fit it (never moved or narrowed), so no caption is cut.
 #pragma once
 
 #include <QWidget>
@@ -25,11 +27,14 @@ class TForm1 : public QWidget {
   void FormCreate();
 
   // "Gen Params": a fresh curve, base point and key pair into Edit2 .. Edit9, all eight
-  // written together at the end. Label10 shows while it runs and is hidden however it ends.
+  // written together at the end. One start text is drawn (RandomStartText); the private key
+  // X comes from the system's cryptographic source, uniform in 1 .. n - 1. Label10 shows
+  // while it runs and is hidden however it ends.
   void Button1Click();
 
-  // "Sign ": signs Edit10 under the parameters in the fields into Edit11 and Edit12; an
-  // empty message is refused with a message box. Throws EConvertError for an unreadable
+  // "Sign ": signs Edit10 under the parameters in the fields into Edit11 and Edit12 with a
+  // nonce from the system's cryptographic source, uniform in 1 .. n - 1; an empty message is
+  // refused with a message box. Throws EConvertError for an unreadable
   // parameter field, before any field changes.
   void Button2Click();
 

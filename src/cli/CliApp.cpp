@@ -113,10 +113,11 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
       command
           ->add_option(
               "--order-bits", options.OrderBits,
-              "Minimum size of n in bits: " + std::to_string(kMinOrderBits) +
+              "Minimum size of n in bits: " + std::to_string(kSmallestOrderBits) +
                   " to (start bits - 1), default start bits - 16; without --field-bits/--start " +
-                  std::to_string(kMinOrderBits) + " to " + std::to_string(kWindowMaxOrderBits) +
-                  ", default " + std::to_string(kWindowOrderBits) +
+                  std::to_string(kSmallestOrderBits) + " to " +
+                  std::to_string(kWindowMaxOrderBits) + ", default " +
+                  std::to_string(kWindowOrderBits) +
                   ". A minimum close to the start's size makes the search slow")
           ->type_name("M");
   privateKey = command

@@ -53,7 +53,7 @@ void ResolveOrderBits(const TGenerateOptions& options, uint32_t startBits,
           ? "--order-bits (with --field-bits " + std::to_string(startBits) + ")"
           : "--order-bits (with a " + std::to_string(startBits) + "-bit --start)";
   int64_t bits = 0;
-  ParseBoundedCount(field, options.OrderBits, kMinOrderBits, maximum, bits);
+  ParseBoundedCount(field, options.OrderBits, kSmallestOrderBits, maximum, bits);
   request.OrderBits = static_cast<int32_t>(bits);
 }
 

@@ -17,7 +17,7 @@ constexpr int32_t kWindowOrderBits = 60;
 // larger minimum order could keep the search running without end.
 constexpr int32_t kWindowMaxOrderBits = 61;
 // Below this, n could be a prime of the small-prime table that the order screening removes.
-constexpr int32_t kMinOrderBits = 16;
+constexpr int32_t kSmallestOrderBits = 16;
 // How far below the start's size n may be by default: a cofactor of up to 16 bits.
 constexpr int32_t kDefaultOrderMargin = 16;
 constexpr int64_t kMaxCount = 10000;

@@ -145,7 +145,15 @@ INSTANTIATE_TEST_SUITE_P(
         DecimalErrorCase{"SpaceInTheMiddleGroup", "12345 6789",
                          "''345 '' is not a valid integer value"},
         DecimalErrorCase{"NonAsciiLetter", "5\xC3\xA9",
-                         "''5\xC3\xA9'' is not a valid integer value"}),
+                         "''5\xC3\xA9'' is not a valid integer value"},
+        // Groups are cut by UTF-8 characters, not bytes.
+        DecimalErrorCase{"NonAsciiLetterEndsALongText", "12345\xC3\xA9",
+                         "''345\xC3\xA9'' is not a valid integer value"},
+        DecimalErrorCase{"ThreeByteCharacterInTheLowGroup",
+                         "12\xE2\x82\xAC"
+                         "345",
+                         "''\xE2\x82\xAC"
+                         "345'' is not a valid integer value"}),
     kCaseName);
 
 TEST(DecimalRead, ErrorIsARuntimeError) {

@@ -41,6 +41,19 @@ uint32_t DigitGroupToInteger(std::string_view group) {
   return value;
 }
 
+// The start of the last four characters of text[start, end), or start when there are no
+// more than four. Characters are counted in UTF-8, so an error names the same group for a
+// non-ASCII text as a reader of characters would; any other byte counts as one character.
+size_t FourCharactersBack(std::string_view text, size_t start, size_t end) {
+  const auto continues = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+  size_t i = end;
+  for (int characters = 0; characters < 4 && i > start;) {
+    --i;
+    if (!continues(text[i])) ++characters;
+  }
+  return i;
+}
+
 // Base-10000 groups (least significant first) to base-2^31 digits (least significant
 // first, at least one), by Horner's rule over pairs of groups from the top.
 std::vector<uint32_t> GroupsToDigits(const std::vector<uint32_t>& groups) {
@@ -83,12 +96,14 @@ void DecimalStringToBig(const std::string& text, TBigInt& a) {
   // before a is written, so a failed read leaves a as it was.
   std::vector<uint32_t> groups;
   groups.reserve((length - start) / 4 + 1);
+  const std::string_view view(text);
   size_t end = length;
-  while (end - start > 4) {
-    groups.push_back(DigitGroupToInteger(std::string_view(text).substr(end - 4, 4)));
-    end -= 4;
+  for (;;) {
+    const size_t groupStart = FourCharactersBack(view, start, end);
+    groups.push_back(DigitGroupToInteger(view.substr(groupStart, end - groupStart)));
+    if (groupStart == start) break;
+    end = groupStart;
   }
-  groups.push_back(DigitGroupToInteger(std::string_view(text).substr(start, end - start)));
 
   const std::vector<uint32_t> digits = GroupsToDigits(groups);
   const auto n = static_cast<uint32_t>(digits.size());
