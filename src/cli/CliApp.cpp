@@ -77,12 +77,12 @@ void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*
   text = command
              .add_option("--message", message.Text,
                          "The message, as UTF-8 text (signed as the window signs the same "
-                         "characters)")
+                         "characters; with --hash, its bytes are hashed)")
              ->type_name("TEXT");
   file = command
              .add_option("--message-file", message.File,
-                         "Read the message from FILE ('-' for standard input), UTF-8; every "
-                         "byte counts, a final line break included")
+                         "Read the message from FILE ('-' for standard input), UTF-8 unless "
+                         "--hash is given; every byte counts, a final line break included")
              ->type_name("FILE");
   text->excludes(file);
 }

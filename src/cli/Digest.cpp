@@ -4,6 +4,7 @@
 
 #include "BigBytes.h"
 #include "CliError.h"
+#include "DecimalInput.h"
 #include "OpenSslHandles.h"
 
 namespace velmorax {
@@ -39,7 +40,9 @@ void ParseHashName(const std::string& text, THash& hash) {
       return;
     }
   }
-  throw EBadInput("--hash: \"" + text.substr(0, 40) + "\" is not a hash; use one of " + kHashNames);
+  std::string quoted;
+  QuoteForMessage(text, quoted);
+  throw EBadInput("--hash: " + quoted + " is not a hash; use one of " + kHashNames);
 }
 
 void ComputeDigest(THash hash, const std::string& message, std::string& digest) {

@@ -6,6 +6,7 @@
 #include <openssl/x509.h>
 
 #include "CliError.h"
+#include "DecimalInput.h"
 #include "EcPkey.h"
 #include "NamedCurves.h"
 #include "PointOctets.h"
@@ -44,16 +45,18 @@ void SplitPem(const std::string& where, const std::string& content,
     const std::string endLine = "-----END " + block.Label + kDashes;
     const size_t end = content.find(endLine, labelEnd);
     const size_t nextBegin = content.find(kBegin, labelEnd);
+    std::string quoted;
+    QuoteForMessage(block.Label, quoted);
     if (end == std::string::npos || (nextBegin != std::string::npos && nextBegin < end)) {
-      throw EBadInput(where + ": PEM block \"" + block.Label.substr(0, 40) +
-                      "\" has no END line (the file is cut short or the labels differ)");
+      throw EBadInput(where + ": PEM block " + quoted +
+                      " has no END line (the file is cut short or the labels differ)");
     }
     if (block.Label == "ENCRYPTED PRIVATE KEY") {
       throw EBadInput(where + ": holds an encrypted private key; decrypt it first (openssl pkey)");
     }
     if (!KnownLabel(block.Label)) {
-      throw EBadInput(where + ": PEM block \"" + block.Label.substr(0, 40) +
-                      "\" is not EC PARAMETERS, PRIVATE KEY, EC PRIVATE KEY or PUBLIC KEY");
+      throw EBadInput(where + ": PEM block " + quoted +
+                      " is not EC PARAMETERS, PRIVATE KEY, EC PRIVATE KEY or PUBLIC KEY");
     }
     block.Text = content.substr(at, end + endLine.size() - at) + "\n";
     blocks.push_back(block);

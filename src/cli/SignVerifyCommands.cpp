@@ -79,8 +79,10 @@ void ResolveSignatureForm(const TSignOptions& options, TSignatureForm& form) {
   } else if (name == "p1363") {
     chosen = sgP1363;
   } else {
-    throw EBadInput("--signature-format: \"" + name.substr(0, 40) +
-                    "\" is not a signature form; use text, json, der or p1363");
+    std::string quoted;
+    QuoteForMessage(name, quoted);
+    throw EBadInput("--signature-format: " + quoted +
+                    " is not a signature form; use text, json, der or p1363");
   }
   if (options.HasFormat && chosen != form) {
     throw EBadInput("--signature-format: " + name + " contradicts --format " + options.Format);
@@ -214,8 +216,10 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out, std::ostream& er
     throw EBadInput("--signature-format: only applies to --signature FILE");
   }
   if (options.SignatureFormat != "der" && options.SignatureFormat != "p1363") {
-    throw EBadInput("--signature-format: \"" + options.SignatureFormat.substr(0, 40) +
-                    "\" is not a signature file form; use der or p1363");
+    std::string quoted;
+    QuoteForMessage(options.SignatureFormat, quoted);
+    throw EBadInput("--signature-format: " + quoted +
+                    " is not a signature file form; use der or p1363");
   }
   TMessage message;
   ReadMessageBytes(options.Message, message);

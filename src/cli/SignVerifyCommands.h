@@ -8,8 +8,8 @@
 
 namespace velmorax {
 
-// Largest message file read. Only the leading bitlen(n) - 1 bits of a message are signed,
-// but the whole file must be valid UTF-8, so it is read whole.
+// Largest message file read. The window's scheme signs only the leading bitlen(n) - 1 bits
+// of a message, but the whole file must be valid UTF-8; a hash reads it all anyway.
 constexpr size_t kMaxMessageFileBytes = 64u << 20;
 
 // Where the message comes from: --message TEXT or --message-file FILE ("-" for standard

@@ -158,7 +158,10 @@ TEST_P(SignatureCrossing, VerifiesOnTheOtherSideAndAChangedByteFailsOnBoth) {
   OpenSsl({"pkey", "-in", "key.pem", "-pubout", "-out", "public.pem"}, run);
   ASSERT_EQ(run.Status, 0) << run.Err;
   // Raw bytes, not text: a hashed message is not read as UTF-8.
-  WriteFile(Path("message.bin"), std::string("Pay Bob 100\0\xFF\xFE euro", 21));
+  const char message[] =
+      "Pay Bob 100\0\xFF\xFE"
+      " euro";
+  WriteFile(Path("message.bin"), std::string(message, sizeof message - 1));
   WriteChanged("message.bin", "changed.bin", 4);
 
   // velmorax signs, openssl verifies.
