@@ -9,6 +9,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "Interrupt.h"
+#include "KeyFile.h"
 #include "OutputFormat.h"
 #include "ParameterFile.h"
 #include "Progress.h"
@@ -33,6 +34,8 @@ struct TGenerateRequest {
   TBigInt Start;
   TBatchRequest Batch;
   TOutputFormat Format = ofText;
+  bool KeyFile = false;  // --format pem or der: the standard encodings of the key
+  TKeyEncoding KeyEncoding = kePem;
 };
 
 struct TWeakName {
@@ -149,8 +152,18 @@ void ResolveRequest(const TGenerateOptions& options, TGenerateRequest& request) 
   if (options.HasFieldBits && options.HasStart) {
     throw EBadInput("--field-bits: cannot be combined with --start (the start fixes the size)");
   }
-  ParseOutputFormat(options.Format, request.Format);
+  request.KeyFile = options.Format == "pem" || options.Format == "der";
+  if (!request.KeyFile) ParseOutputFormat(options.Format, request.Format);
   ParseBoundedCount("--count", options.Count, 1, kMaxCount, request.Batch.Count);
+  if (request.KeyFile) {
+    request.KeyEncoding = options.Format == "der" ? keDer : kePem;
+    if (request.Batch.Count != 1) {
+      throw EBadInput("--count: a " + options.Format + " file holds one key");
+    }
+    if (request.KeyEncoding == keDer && !options.HasOutput) {
+      throw EBadInput("--format: der is a binary form; give --output FILE to write it");
+    }
+  }
   if (options.HasThreads) {
     int64_t threads = 0;
     ParseBoundedCount("--threads", options.Threads, 1, kMaxThreads, threads);
@@ -289,7 +302,13 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out, std::ostream
   const TBatchSink sink = [&](TGenParams& made) {
     if (request.Batch.HasPrivateKey) CheckPrivateKey(made);
     std::string text;
-    FormatSet(made, request.Format, written == 0, text);
+    if (request.KeyFile) {
+      TParameterSet set;
+      ToParameterSet(made, set);
+      FormatKeyFile("--format " + options.Format, set, request.KeyEncoding, text);
+    } else {
+      FormatSet(made, request.Format, written == 0, text);
+    }
     ++written;
     if (toFile) {
       collected += text;

@@ -6,6 +6,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "InputFile.h"
+#include "KeyFile.h"
 
 namespace velmorax {
 
@@ -162,7 +163,9 @@ void ParseParameterText(const std::string& where, const std::string& text, uint3
   const std::string content = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
-  if (content[first] == '{' || content[first] == '[') {
+  if (IsKeyEncoding(content)) {
+    ReadKeyEncoding(where, content, set);
+  } else if (content[first] == '{' || content[first] == '[') {
     ReadJsonSet(where, content, set);
   } else {
     ReadTextSet(where, content, set);

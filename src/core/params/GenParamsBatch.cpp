@@ -107,21 +107,25 @@ void DeliverInOrder(TOrderedResults& results, TSearchControl& inner, TSearchCont
   uint64_t job = 0;
   int64_t delivered = 0;
   const uint64_t candidatesBefore = control != nullptr ? control->Candidates.load() : 0;
-  const auto publish = [&] {
+  // The count is passed on before every check of the stop, so a run stopped right after a
+  // delivery still reports the candidates that gave it.
+  const auto passOnCandidates = [&] {
     if (control != nullptr) control->Candidates.store(candidatesBefore + inner.Candidates.load());
   };
   while (delivered < wanted) {
-    publish();
-    if (control != nullptr && control->Stop.load()) {
-      stopped = true;
-      return;
+    passOnCandidates();
+    if (control != nullptr) {
+      if (control->Stop.load()) {
+        stopped = true;
+        return;
+      }
     }
     std::vector<TGenParams> sets;
     if (!results.Take(job, sets)) continue;
-    publish();
     ++job;
     for (TGenParams& set : sets) {
       if (delivered == wanted) break;
+      passOnCandidates();
       if (control != nullptr && control->Stop.load()) {
         stopped = true;
         return;
