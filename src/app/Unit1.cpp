@@ -228,7 +228,7 @@ void TForm1::Button1Click() {
   TextToBig(ToUtf16(startText), p);
   GenerateNonSingularCurve(p, a, b, h, n, kWindowOrderBits, G);
   RandomScalar(n, X);
-  EcPointMultiply(G, p, a, X, R);
+  EcPointMultiplySecret(G, p, a, n, X, R);
 
   WriteNumber(p, Edit2);
   WriteNumber(a, Edit3);

@@ -144,7 +144,7 @@ void GenerateSet(const TGenerateRequest& request, const TBigInt& start, TParamet
     RandomScalar(n, X);
   }
   TECPoint R;
-  EcPointMultiply(G, p, a, X, R);
+  EcPointMultiplySecret(G, p, a, n, X, R);
 
   // The search takes the first usable discriminant of each prime, so that of the final p is
   // the one the curve was built with.
