@@ -198,6 +198,7 @@ struct SmallCurve {
 
 TEST(CompleteFormulas, AddAndDoubleMatchTheAffineLawOnOddOrderGroups) {
   // Curves with a = 0, a = p - 3, a general a, and with even orders whose odd part is used.
+  // Jacobian doubling is checked on the same points (twice, so that O passes through it).
   for (const SmallCurve& c :
        {SmallCurve{103, 0, 7}, SmallCurve{101, 98, 5}, SmallCurve{109, 17, 23},
         SmallCurve{113, 1, 1}, SmallCurve{131, 129, 9}, SmallCurve{97, 2, 3}}) {
@@ -229,11 +230,27 @@ TEST(CompleteFormulas, AddAndDoubleMatchTheAffineLawOnOddOrderGroups) {
     base.Y = FromMpz(mpz_class(static_cast<unsigned long>(finite->y)));
     ASSERT_TRUE(curve.Initialise(FromMpz(mpz_class(static_cast<unsigned long>(c.p))),
                                  FromMpz(mpz_class(static_cast<unsigned long>(c.a))), base));
+    for (const testing::SmallPoint& P : points) {  // the whole group: order two included
+      curve::JacobianPoint J;
+      ProjectivePoint R;
+      curve.ToJacobian(ToProjective(curve, P), J);
+      curve.DoubleJacobian(J, J);
+      curve.ToProjective(J, R);
+      ASSERT_TRUE(Same(ToSmall(curve, R), testing::SmallAdd(P, P, c.p, c.a)))
+          << "Jacobian 2P, p = " << c.p << ": (" << P.x << ", " << P.y << ")";
+    }
     for (const testing::SmallPoint& P : group) {
       const ProjectivePoint Pp = ToProjective(curve, P);
       ProjectivePoint R;
       curve.Double(Pp, R);
       ASSERT_TRUE(Same(ToSmall(curve, R), testing::SmallAdd(P, P, c.p, c.a))) << "2P, p = " << c.p;
+      curve::JacobianPoint J;
+      curve.ToJacobian(Pp, J);
+      curve.DoubleJacobian(J, J);
+      curve.DoubleJacobian(J, J);
+      curve.ToProjective(J, R);
+      ASSERT_TRUE(Same(ToSmall(curve, R), testing::SmallMultiply(P, 4, c.p, c.a)))
+          << "4P in Jacobian coordinates, p = " << c.p;
       for (const testing::SmallPoint& Q : group) {
         curve.Add(Pp, ToProjective(curve, Q), R);
         ASSERT_TRUE(Same(ToSmall(curve, R), testing::SmallAdd(P, Q, c.p, c.a)))

@@ -22,6 +22,7 @@ using field::LoadSecretWords;
 bool ConstantTimeCurve::Initialise(const TBigInt& p, const TBigInt& a, const TECPoint& P) {
   if (P.Infinity || !field_.Initialise(p)) return false;
   field_.FromPublic(a, a_);
+  aIsZero_ = field_.EqualMask(a_, SecretResidue{}) != 0;
   // b = y^2 - x^3 - a x from the point, which the formulas need as 3b.
   SecretResidue x, y, t, b;
   field_.FromPublic(P.X, x);
@@ -34,6 +35,15 @@ bool ConstantTimeCurve::Initialise(const TBigInt& p, const TBigInt& a, const TEC
   field_.Add(b, b, b3_);
   field_.Add(b3_, b, b3_);
   return true;
+}
+
+void ConstantTimeCurve::MultiplyByA(const SecretResidue& x, SecretResidue& r) const {
+  // a is public, so curves with a = 0 (the CM curves for D = 3) may skip the product.
+  if (aIsZero_) {
+    r.Words.fill(0);
+  } else {
+    field_.Multiply(a_, x, r);
+  }
 }
 
 void ConstantTimeCurve::FromAffine(const TECPoint& P, ProjectivePoint& R) const {
@@ -70,7 +80,7 @@ void ConstantTimeCurve::Add(const ProjectivePoint& P, const ProjectivePoint& Q,
   f.Multiply(t5, X3, t5);
   f.Add(t1, t2, X3);
   f.Subtract(t5, X3, t5);  // Y1 Z2 + Y2 Z1
-  f.Multiply(a_, t4, Z3);
+  MultiplyByA(t4, Z3);
   f.Multiply(b3_, t2, X3);
   f.Add(X3, Z3, Z3);
   f.Subtract(t1, Z3, X3);
@@ -78,11 +88,11 @@ void ConstantTimeCurve::Add(const ProjectivePoint& P, const ProjectivePoint& Q,
   f.Multiply(X3, Z3, Y3);
   f.Add(t0, t0, t1);
   f.Add(t1, t0, t1);
-  f.Multiply(a_, t2, t2);
+  MultiplyByA(t2, t2);
   f.Multiply(b3_, t4, t4);
   f.Add(t1, t2, t1);
   f.Subtract(t0, t2, t2);
-  f.Multiply(a_, t2, t2);
+  MultiplyByA(t2, t2);
   f.Add(t4, t2, t4);
   f.Multiply(t1, t4, t0);
   f.Add(Y3, t0, Y3);
@@ -107,7 +117,7 @@ void ConstantTimeCurve::Double(const ProjectivePoint& P, ProjectivePoint& R) con
   f.Add(t3, t3, t3);
   f.Multiply(P.X, P.Z, Z3);
   f.Add(Z3, Z3, Z3);
-  f.Multiply(a_, Z3, X3);
+  MultiplyByA(Z3, X3);
   f.Multiply(b3_, t2, Y3);
   f.Add(X3, Y3, Y3);
   f.Subtract(t1, Y3, X3);
@@ -115,9 +125,9 @@ void ConstantTimeCurve::Double(const ProjectivePoint& P, ProjectivePoint& R) con
   f.Multiply(X3, Y3, Y3);
   f.Multiply(t3, X3, X3);
   f.Multiply(b3_, Z3, Z3);
-  f.Multiply(a_, t2, t2);
+  MultiplyByA(t2, t2);
   f.Subtract(t0, t2, t3);
-  f.Multiply(a_, t3, t3);
+  MultiplyByA(t3, t3);
   f.Add(t3, Z3, t3);
   f.Add(t0, t0, Z3);
   f.Add(Z3, t0, t0);
@@ -134,6 +144,60 @@ void ConstantTimeCurve::Double(const ProjectivePoint& P, ProjectivePoint& R) con
   R.X = X3;
   R.Y = Y3;
   R.Z = Z3;
+}
+
+void ConstantTimeCurve::DoubleJacobian(const JacobianPoint& P, JacobianPoint& R) const {
+  const field::ConstantTimeField& f = field_;
+  SecretResidue xx, yy, yyyy, zz, s, m, t, u;
+  f.Square(P.X, xx);
+  f.Square(P.Y, yy);
+  f.Square(yy, yyyy);
+  f.Square(P.Z, zz);
+  f.Add(P.X, yy, s);  // S = 2((X + YY)^2 - XX - YYYY) = 4 X Y^2
+  f.Square(s, s);
+  f.Subtract(s, xx, s);
+  f.Subtract(s, yyyy, s);
+  f.Add(s, s, s);
+  f.Square(zz, m);  // M = 3 XX + a ZZ^2
+  MultiplyByA(m, m);
+  f.Add(m, xx, m);
+  f.Add(m, xx, m);
+  f.Add(m, xx, m);
+  f.Add(P.Y, P.Z, u);  // Z3 = (Y + Z)^2 - YY - ZZ = 2 Y Z
+  f.Square(u, u);
+  f.Subtract(u, yy, u);
+  f.Subtract(u, zz, R.Z);
+  f.Square(m, t);  // X3 = M^2 - 2S
+  f.Subtract(t, s, t);
+  f.Subtract(t, s, t);
+  f.Subtract(s, t, s);  // Y3 = M (S - X3) - 8 YYYY
+  f.Multiply(m, s, s);
+  f.Add(yyyy, yyyy, yyyy);
+  f.Add(yyyy, yyyy, yyyy);
+  f.Add(yyyy, yyyy, yyyy);
+  f.Subtract(s, yyyy, R.Y);
+  R.X = t;
+}
+
+void ConstantTimeCurve::ToJacobian(const ProjectivePoint& P, JacobianPoint& R) const {
+  // (X : Y : Z) -> (X Z : Y Z^2 : Z), which would turn O into (0 : 0 : 0).
+  const SecretWord infinity = field_.EqualMask(P.Z, SecretResidue{});
+  SecretResidue zz;
+  field_.Square(P.Z, zz);
+  field_.Multiply(P.X, P.Z, R.X);
+  field_.Multiply(P.Y, zz, R.Y);
+  R.Z = P.Z;
+  field_.Select(infinity, field_.One(), R.X, R.X);
+  field_.Select(infinity, field_.One(), R.Y, R.Y);
+}
+
+void ConstantTimeCurve::ToProjective(const JacobianPoint& P, ProjectivePoint& R) const {
+  // (X : Y : Z) -> (X Z : Y : Z^3); O = (t^2 : t^3 : 0) becomes (0 : t^3 : 0).
+  SecretResidue zz;
+  field_.Square(P.Z, zz);
+  field_.Multiply(P.X, P.Z, R.X);
+  field_.Multiply(zz, P.Z, R.Z);
+  R.Y = P.Y;
 }
 
 namespace {
@@ -182,11 +246,16 @@ void ConstantTimeCurve::Multiply(const ProjectivePoint& P, const SecretWord* sca
     }
   };
 
+  // The doublings of a window run in Jacobian coordinates, at about half the cost of the
+  // projective doubling; the complete addition joins the table entry.
   const uint32_t windows = (bits + width - 1) / width;
   ProjectivePoint entry;
+  JacobianPoint doubled;
   lookup(ScalarDigit(words.data(), (windows - 1) * width, width), R);
   for (uint32_t w = windows - 1; w-- > 0;) {
-    for (uint32_t i = 0; i < width; ++i) Double(R, R);
+    ToJacobian(R, doubled);
+    for (uint32_t i = 0; i < width; ++i) DoubleJacobian(doubled, doubled);
+    ToProjective(doubled, R);
     lookup(ScalarDigit(words.data(), w * width, width), entry);
     Add(R, entry, R);
   }

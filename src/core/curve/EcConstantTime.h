@@ -21,6 +21,11 @@ struct ProjectivePoint {
   SecretResidue X, Y, Z;
 };
 
+// (X : Y : Z) with x = X/Z^2, y = Y/Z^3, where doubling is cheapest; O is (t^2 : t^3 : 0).
+struct JacobianPoint {
+  SecretResidue X, Y, Z;
+};
+
 class ConstantTimeCurve {
  public:
   // The curve through the affine point P with coefficient a over GF(p) (b follows from P);
@@ -38,6 +43,13 @@ class ConstantTimeCurve {
   // R := 2P (algorithm 3); R may be P.
   void Double(const ProjectivePoint& P, ProjectivePoint& R) const;
 
+  // R := 2P in Jacobian coordinates (2M + 8S): exact for every point of a non-singular
+  // curve, O and points of order two included; R may be P.
+  void DoubleJacobian(const JacobianPoint& P, JacobianPoint& R) const;
+  // Conversions that keep O a valid point: (0 : 1 : 0) becomes (1 : 1 : 0) by mask.
+  void ToJacobian(const ProjectivePoint& P, JacobianPoint& R) const;
+  void ToProjective(const JacobianPoint& P, ProjectivePoint& R) const;
+
   // R := k * P for the scalar k in scalar[0 .. ceil(bits / 64)) (little-endian words, its
   // bits from position bits on ignored), in fixed windows: the operations and addresses
   // depend on bits and the curve only. R may not be P.
@@ -50,8 +62,11 @@ class ConstantTimeCurve {
   SecretWord ToAffine(const ProjectivePoint& P, SecretResidue& x, SecretResidue& y) const;
 
  private:
+  void MultiplyByA(const SecretResidue& x, SecretResidue& r) const;
+
   field::ConstantTimeField field_;
   SecretResidue a_{}, b3_{};
+  bool aIsZero_ = false;
 };
 
 // On true K := the affine |k| * P, the point EcPointMultiply gives for an odd prime p, with
