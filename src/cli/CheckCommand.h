@@ -9,9 +9,11 @@ namespace velmorax {
 struct TCheckOptions {
   std::string Params;
   std::string Format = "text";
+  bool Strict = false;  // a warning fails the set
 };
 
-// Runs every check and writes the verdicts. Returns 0 when all pass, 1 otherwise; throws
+// Runs every check and writes the verdicts. Returns 0 when all pass (a warning passes unless
+// Strict), 1 otherwise; throws
 // EBadInput for a file that cannot be read as a parameter set.
 int RunCheck(const TCheckOptions& options, std::ostream& out);
 

@@ -68,8 +68,14 @@ void ReadJsonSet(const std::string& where, const std::string& content, TParamete
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(content, noteKeys);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw EBadInput(where + ": malformed JSON: " + error.what());
+  } catch (const nlohmann::json::out_of_range& error) {
+    // A number beyond what a double holds ({"p": 1e400}, or hundreds of bare digits).
+    throw EBadInput(where + ": a JSON number is out of range; write numbers as decimal strings");
+  } catch (const nlohmann::json::exception& error) {
+    // The library's text quotes the bytes it last read; they are the file's, so escaped.
+    std::string shown;
+    EscapeForMessage(error.what(), shown);
+    throw EBadInput(where + ": malformed JSON: " + shown);
   }
   if (!repeatedKey.empty()) {
     std::string quoted;

@@ -52,6 +52,13 @@ void ReadMessage(const TMessageOptions& options, std::u16string& message) {
 int RunSign(const TSignOptions& options, std::ostream& out) {
   TOutputFormat format = ofText;
   ParseOutputFormat(options.Format, format);
+  if (options.HasOutput) {
+    RequireOutputTarget("--output", options.Output);
+    RequireDistinctFiles("--output", options.Output, "--params", options.Params);
+    if (options.Message.HasFile) {
+      RequireDistinctFiles("--output", options.Output, "--message-file", options.Message.File);
+    }
+  }
   std::u16string message;
   ReadMessage(options.Message, message);
   if (message.empty()) {
@@ -82,11 +89,7 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
   } else {
     text = "r : " + r + "\ns : " + s + "\n";
   }
-  if (options.HasOutput) {
-    WriteFileAtomically("--output", options.Output, text, faUmask);
-  } else {
-    out << text;
-  }
+  WriteResult("--output", options.HasOutput ? options.Output : "-", text, faUmask, out);
   return kExitSuccess;
 }
 

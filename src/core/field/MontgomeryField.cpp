@@ -13,17 +13,34 @@
 namespace velmorax::field {
 namespace {
 
+// acc := x^e for a word count fixed at compile time, so that the power's products inline.
+template <uint32_t N>
+void PowerKernel(const Word* x, const ExponentBits& e, const Word* m, Word negInverse,
+                 Word* table, Word* acc) {
+  SlidingWindowPower(
+      x, e, N, table, acc,
+      [m, negInverse](Word* out, const Word* a, const Word* b) {
+        Word scratch[N + 2];
+        MultiplyMontgomeryWords<N>(out, a, b, m, negInverse, N, scratch);
+      },
+      [m, negInverse](Word* out, const Word* a) {
+        Word scratch[2 * N + 1];
+        SquareMontgomeryWords<N>(out, a, m, negInverse, N, scratch);
+      });
+}
+
 struct TKernels {
   MontgomeryField::AddFunction Add;
   MontgomeryField::AddFunction Subtract;
   MontgomeryField::MultiplyFunction Multiply;
   MontgomeryField::SquareFunction Square;
+  MontgomeryField::PowerFunction Power;
 };
 
 template <uint32_t... N>
 constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<uint32_t, N...>) {
   return {TKernels{&AddModWords<N + 1>, &SubtractModWords<N + 1>, &MultiplyMontgomeryWords<N + 1>,
-                   &SquareMontgomeryWords<N + 1>}...};
+                   &SquareMontgomeryWords<N + 1>, &PowerKernel<N + 1>}...};
 }
 
 // Entry i serves moduli of i + 1 words.
@@ -43,13 +60,18 @@ bool MontgomeryField::Initialise(const TBigInt& m) {
   subtract_ = kernels.Subtract;
   multiply_ = kernels.Multiply;
   square_ = kernels.Square;
+  power_ = kernels.Power;
 
-  // R mod m and R^2 mod m by doubling 1 (below m) 64k and 128k times: no division, and
-  // cheap next to the products the context is built for.
-  for (uint32_t i = 0; i < words_; ++i) one_.Words[i] = i == 0 ? 1 : 0;
-  for (uint32_t i = 0; i < 64 * words_; ++i) Add(one_, one_, one_);
+  // R mod m by doubling 2^(L-1) (L the bit length of m, so below m) up to 2^(64k); then the
+  // Montgomery form of 2^k by k more doublings, which six Montgomery squarings take to that
+  // of 2^(64k) = R, that is R^2 mod m. No division, and a few dozen steps.
+  const uint32_t bits = values::BitLength(m);
+  for (uint32_t i = 0; i < words_; ++i) one_.Words[i] = 0;
+  one_.Words[(bits - 1) / 64] = Word{1} << ((bits - 1) % 64);
+  for (uint32_t i = bits - 1; i < 64 * words_; ++i) Add(one_, one_, one_);
   rSquared_ = one_;
-  for (uint32_t i = 0; i < 64 * words_; ++i) Add(rSquared_, rSquared_, rSquared_);
+  for (uint32_t i = 0; i < words_; ++i) Add(rSquared_, rSquared_, rSquared_);
+  for (int i = 0; i < 6; ++i) Square(rSquared_, rSquared_);
   Negate(one_, minusOne_);
   return true;
 }
@@ -90,16 +112,7 @@ void MontgomeryField::Power(const FieldElement& x, const TBigInt& e, FieldElemen
   }
   Word table[kMaxWindowTable * kMaxFieldWords];
   FieldElement acc;
-  SlidingWindowPower(
-      x.Words.data(), bits, words_, table, acc.Words.data(),
-      [this](Word* out, const Word* a, const Word* b) {
-        Word scratch[kMaxFieldWords + 2];
-        multiply_(out, a, b, m_.Words.data(), negInverse_, words_, scratch);
-      },
-      [this](Word* out, const Word* a) {
-        Word scratch[2 * kMaxFieldWords + 1];
-        square_(out, a, m_.Words.data(), negInverse_, words_, scratch);
-      });
+  power_(x.Words.data(), bits, m_.Words.data(), negInverse_, table, acc.Words.data());
   r = acc;
 }
 

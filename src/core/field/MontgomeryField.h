@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "MontgomeryKernels.h"
+#include "WindowPower.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax::field {
@@ -69,6 +70,7 @@ class MontgomeryField {
   using MultiplyFunction = void (*)(Word*, const Word*, const Word*, const Word*, Word, uint32_t,
                                     Word*);
   using SquareFunction = void (*)(Word*, const Word*, const Word*, Word, uint32_t, Word*);
+  using PowerFunction = void (*)(const Word*, const ExponentBits&, const Word*, Word, Word*, Word*);
 
  private:
   TBigInt modulus_;
@@ -79,6 +81,7 @@ class MontgomeryField {
   AddFunction subtract_ = nullptr;
   MultiplyFunction multiply_ = nullptr;
   SquareFunction square_ = nullptr;
+  PowerFunction power_ = nullptr;
 };
 
 }  // namespace velmorax::field

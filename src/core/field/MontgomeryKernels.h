@@ -12,6 +12,20 @@ namespace velmorax::field {
 using Word = uint64_t;
 using DoubleWord = unsigned __int128;
 
+// a * b + c + d as (high, low): the sum fits two words. Written with word additions and
+// their carries, which the compiler turns into add/adc without spilling a 128-bit value.
+inline Word MultiplyAdd(Word a, Word b, Word c, Word d, Word& high) {
+  const DoubleWord product = static_cast<DoubleWord>(a) * b;
+  Word low = static_cast<Word>(product);
+  Word h = static_cast<Word>(product >> 64);
+  low += c;
+  h += low < c ? 1 : 0;
+  low += d;
+  h += low < d ? 1 : 0;
+  high = h;
+  return low;
+}
+
 // x >= y over n words.
 inline bool WordsNotBelow(const Word* x, const Word* y, uint32_t n) {
   for (uint32_t i = n; i-- > 0;) {
@@ -71,93 +85,85 @@ inline void SubtractModWords(Word* r, const Word* x, const Word* y, const Word* 
   }
 }
 
-// r := x * y / 2^(64k) mod m for x, y < m (coarsely integrated operand scanning); t is
-// scratch of k + 2 words.
+// r := x * y / 2^(64k) mod m for x, y < m: one pass per word of y that adds x * y[i] and
+// q * m together (q chosen to clear the lowest word), so that the two carry chains of a pass
+// run side by side; t is scratch of k + 1 words.
 template <uint32_t N>
 inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
                                     Word negInverse, uint32_t n, Word* t) {
   const uint32_t k = N != 0 ? N : n;
-  for (uint32_t j = 0; j < k + 2; ++j) t[j] = 0;
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
   for (uint32_t i = 0; i < k; ++i) {
     const Word yi = y[i];
-    Word carry = 0;
-    for (uint32_t j = 0; j < k; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(x[j]) * yi + t[j] + carry;
-      t[j] = static_cast<Word>(s);
-      carry = static_cast<Word>(s >> 64);
+    Word productCarry = 0;
+    const Word low = MultiplyAdd(x[0], yi, t[0], 0, productCarry);
+    const Word q = low * negInverse;
+    Word reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < k; ++j) {
+      const Word product = MultiplyAdd(x[j], yi, t[j], productCarry, productCarry);
+      t[j - 1] = MultiplyAdd(q, m[j], product, reductionCarry, reductionCarry);
     }
-    DoubleWord s = static_cast<DoubleWord>(t[k]) + carry;
-    t[k] = static_cast<Word>(s);
-    t[k + 1] = static_cast<Word>(s >> 64);
-
-    const Word q = t[0] * negInverse;
-    s = static_cast<DoubleWord>(q) * m[0] + t[0];
-    carry = static_cast<Word>(s >> 64);
-    for (uint32_t j = 1; j < k; ++j) {
-      s = static_cast<DoubleWord>(q) * m[j] + t[j] + carry;
-      t[j - 1] = static_cast<Word>(s);
-      carry = static_cast<Word>(s >> 64);
-    }
-    s = static_cast<DoubleWord>(t[k]) + carry;
-    t[k - 1] = static_cast<Word>(s);
-    t[k] = t[k + 1] + static_cast<Word>(s >> 64);
+    Word top = t[k] + productCarry;
+    Word carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    t[k - 1] = top;
+    t[k] = carry;
   }
   // t < 2m here, so one subtraction brings it into [0, m).
   if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
-  for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
 }
 
-// r := x^2 / 2^(64k) mod m for x < m: the square's cross products are formed once and
-// doubled, then the 2k-word square is reduced; t is scratch of 2k + 1 words.
+// r := x^2 / 2^(64k) mod m for x < m, in the pass structure of the multiplication: pass i
+// adds x[i] * (x[i] + 2 * the words of x above i) at word i and up, so each cross product is
+// formed once, and the reduction runs beside it; t is scratch of k + 1 words.
 template <uint32_t N>
 inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
                                   uint32_t n, Word* t) {
   const uint32_t k = N != 0 ? N : n;
-  for (uint32_t j = 0; j < 2 * k + 1; ++j) t[j] = 0;
-  for (uint32_t i = 0; i + 1 < k; ++i) {
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
+  // One pass per word of x; with i known at compile time the branches on j fall away, so
+  // the passes of the usual field sizes are laid out in full.
+  const auto pass = [&](uint32_t i) {
     const Word xi = x[i];
-    Word carry = 0;
-    for (uint32_t j = i + 1; j < k; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(xi) * x[j] + t[i + j] + carry;
-      t[i + j] = static_cast<Word>(s);
-      carry = static_cast<Word>(s >> 64);
+    Word productCarry = 0;
+    const Word low = i == 0 ? MultiplyAdd(xi, xi, t[0], 0, productCarry) : t[0];
+    const Word q = low * negInverse;
+    Word reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < k; ++j) {
+      Word sum = t[j];
+      if (j == i) {
+        sum = MultiplyAdd(xi, xi, sum, productCarry, productCarry);
+      } else if (j > i) {
+        // Word j of 2 * (x's words above i): x[j] shifted, with x[j - 1]'s top bit unless
+        // that is x[i] itself.
+        const Word doubled = (x[j] << 1) | (j == i + 1 ? 0 : x[j - 1] >> 63);
+        sum = MultiplyAdd(xi, doubled, sum, productCarry, productCarry);
+      }
+      t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
     }
-    t[i + k] = carry;
+    // Word k: the top bit of 2 * x[k - 1] when it lies above i, and the two carries.
+    const Word extra = i + 1 < k && (x[k - 1] >> 63) != 0 ? xi : 0;
+    Word top = t[k] + productCarry;
+    Word carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    top += extra;
+    carry += top < extra ? 1 : 0;
+    t[k - 1] = top;
+    t[k] = carry;
+  };
+  if constexpr (N != 0 && N <= 10) {
+    _Pragma("GCC unroll 10") for (uint32_t i = 0; i < k; ++i) pass(i);
+  } else {
+    for (uint32_t i = 0; i < k; ++i) pass(i);
   }
-  // Double the cross products and add the diagonal squares.
-  Word shifted = 0;
-  Word carry = 0;
-  for (uint32_t i = 0; i < k; ++i) {
-    const DoubleWord square = static_cast<DoubleWord>(x[i]) * x[i];
-    const Word low = t[2 * i];
-    const Word high = t[2 * i + 1];
-    const Word doubledLow = (low << 1) | shifted;
-    const Word doubledHigh = (high << 1) | (low >> 63);
-    shifted = high >> 63;
-    DoubleWord s = static_cast<DoubleWord>(doubledLow) + static_cast<Word>(square) + carry;
-    t[2 * i] = static_cast<Word>(s);
-    s = static_cast<DoubleWord>(doubledHigh) + static_cast<Word>(square >> 64) +
-        static_cast<Word>(s >> 64);
-    t[2 * i + 1] = static_cast<Word>(s);
-    carry = static_cast<Word>(s >> 64);
-  }
-  // Montgomery reduction of the 2k words, one word of q per pass.
-  Word top = 0;
-  for (uint32_t i = 0; i < k; ++i) {
-    const Word q = t[i] * negInverse;
-    Word c = 0;
-    for (uint32_t j = 0; j < k; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(q) * m[j] + t[i + j] + c;
-      t[i + j] = static_cast<Word>(s);
-      c = static_cast<Word>(s >> 64);
-    }
-    const DoubleWord s = static_cast<DoubleWord>(t[i + k]) + c + top;
-    t[i + k] = static_cast<Word>(s);
-    top = static_cast<Word>(s >> 64);
-  }
-  Word* high = t + k;
-  if (top != 0 || WordsNotBelow(high, m, k)) SubtractWordsInPlace(high, m, k);
-  for (uint32_t j = 0; j < k; ++j) r[j] = high[j];
+  // t < 2m here, so one subtraction brings it into [0, m).
+  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
 }
 
 }  // namespace velmorax::field
