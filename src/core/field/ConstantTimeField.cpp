@@ -66,35 +66,31 @@ void SubtractKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, con
   }
 }
 
-// r := x * y / 2^(64N) mod m for x < 2^(64N) and y < m (coarsely integrated operand
-// scanning); the bound on x lets the same kernel bring unreduced words into Montgomery form.
+// r := x * y / 2^(64N) mod m for x < 2^(64N) and y < m: the engine's pass structure (the
+// product and reduction carry chains of a pass side by side, MultiplyAdd's carries as
+// compares that compile to add/adc); the bound on x lets the same kernel bring unreduced
+// words into Montgomery form.
 template <uint32_t N>
 void MultiplyKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, const SecretWord* m,
                     SecretWord negInverse) {
-  SecretWord t[N + 2] = {};
+  SecretWord t[N + 1] = {};
   for (uint32_t i = 0; i < N; ++i) {
     const SecretWord yi = y[i];
-    SecretWord carry = 0;
-    for (uint32_t j = 0; j < N; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(x[j]) * yi + t[j] + carry;
-      t[j] = static_cast<SecretWord>(s);
-      carry = static_cast<SecretWord>(s >> 64);
+    SecretWord productCarry = 0;
+    const SecretWord low = MultiplyAdd(x[0], yi, t[0], 0, productCarry);
+    const SecretWord q = low * negInverse;
+    SecretWord reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < N; ++j) {
+      const SecretWord product = MultiplyAdd(x[j], yi, t[j], productCarry, productCarry);
+      t[j - 1] = MultiplyAdd(q, m[j], product, reductionCarry, reductionCarry);
     }
-    DoubleWord s = static_cast<DoubleWord>(t[N]) + carry;
-    t[N] = static_cast<SecretWord>(s);
-    t[N + 1] = static_cast<SecretWord>(s >> 64);
-
-    const SecretWord q = t[0] * negInverse;
-    s = static_cast<DoubleWord>(q) * m[0] + t[0];
-    carry = static_cast<SecretWord>(s >> 64);
-    for (uint32_t j = 1; j < N; ++j) {
-      s = static_cast<DoubleWord>(q) * m[j] + t[j] + carry;
-      t[j - 1] = static_cast<SecretWord>(s);
-      carry = static_cast<SecretWord>(s >> 64);
-    }
-    s = static_cast<DoubleWord>(t[N]) + carry;
-    t[N - 1] = static_cast<SecretWord>(s);
-    t[N] = t[N + 1] + static_cast<SecretWord>(s >> 64);
+    SecretWord top = t[N] + productCarry;
+    SecretWord carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    t[N - 1] = top;
+    t[N] = carry;
   }
   // t < 2m, t[N] is 0 or 1: t stays only when it is below m.
   SecretWord reduced[N];
@@ -102,53 +98,48 @@ void MultiplyKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, con
   SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
 }
 
-// r := x^2 / 2^(64N) mod m for x < m: the engine's squaring (cross products formed once and
-// doubled, then a word-by-word reduction) with the final subtraction kept by mask.
+// r := x^2 / 2^(64N) mod m for x < m: the engine's squaring passes (each cross product once,
+// the reduction beside it) with the top bit of x taken by mask, not by a choice, and the
+// final subtraction kept by mask.
 template <uint32_t N>
 void SquareKernel(SecretWord* r, const SecretWord* x, const SecretWord* m, SecretWord negInverse) {
-  SecretWord t[2 * N + 1] = {};
-  for (uint32_t i = 0; i + 1 < N; ++i) {
+  SecretWord t[N + 1] = {};
+  const SecretWord topBit = 0 - (x[N - 1] >> 63);
+  const auto pass = [&](uint32_t i) {
     const SecretWord xi = x[i];
-    SecretWord carry = 0;
-    for (uint32_t j = i + 1; j < N; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(xi) * x[j] + t[i + j] + carry;
-      t[i + j] = static_cast<SecretWord>(s);
-      carry = static_cast<SecretWord>(s >> 64);
+    SecretWord productCarry = 0;
+    const SecretWord low = i == 0 ? MultiplyAdd(xi, xi, t[0], 0, productCarry) : t[0];
+    const SecretWord q = low * negInverse;
+    SecretWord reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < N; ++j) {
+      SecretWord sum = t[j];
+      if (j == i) {  // i and j are positions, never values
+        sum = MultiplyAdd(xi, xi, sum, productCarry, productCarry);
+      } else if (j > i) {
+        const SecretWord doubled = (x[j] << 1) | (j == i + 1 ? 0 : x[j - 1] >> 63);
+        sum = MultiplyAdd(xi, doubled, sum, productCarry, productCarry);
+      }
+      t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
     }
-    t[i + N] = carry;
-  }
-  SecretWord shifted = 0;
-  SecretWord carry = 0;
-  for (uint32_t i = 0; i < N; ++i) {
-    const DoubleWord square = static_cast<DoubleWord>(x[i]) * x[i];
-    const SecretWord low = t[2 * i];
-    const SecretWord high = t[2 * i + 1];
-    const SecretWord doubledLow = (low << 1) | shifted;
-    const SecretWord doubledHigh = (high << 1) | (low >> 63);
-    shifted = high >> 63;
-    DoubleWord s = static_cast<DoubleWord>(doubledLow) + static_cast<SecretWord>(square) + carry;
-    t[2 * i] = static_cast<SecretWord>(s);
-    s = static_cast<DoubleWord>(doubledHigh) + static_cast<SecretWord>(square >> 64) +
-        static_cast<SecretWord>(s >> 64);
-    t[2 * i + 1] = static_cast<SecretWord>(s);
-    carry = static_cast<SecretWord>(s >> 64);
-  }
-  SecretWord top = 0;
-  for (uint32_t i = 0; i < N; ++i) {
-    const SecretWord q = t[i] * negInverse;
-    SecretWord c = 0;
-    for (uint32_t j = 0; j < N; ++j) {
-      const DoubleWord s = static_cast<DoubleWord>(q) * m[j] + t[i + j] + c;
-      t[i + j] = static_cast<SecretWord>(s);
-      c = static_cast<SecretWord>(s >> 64);
-    }
-    const DoubleWord s = static_cast<DoubleWord>(t[i + N]) + c + top;
-    t[i + N] = static_cast<SecretWord>(s);
-    top = static_cast<SecretWord>(s >> 64);
+    const SecretWord extra = i + 1 < N ? (xi & topBit) : 0;
+    SecretWord top = t[N] + productCarry;
+    SecretWord carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    top += extra;
+    carry += top < extra ? 1 : 0;
+    t[N - 1] = top;
+    t[N] = carry;
+  };
+  if constexpr (N <= 10) {
+    _Pragma("GCC unroll 10") for (uint32_t i = 0; i < N; ++i) pass(i);
+  } else {
+    for (uint32_t i = 0; i < N; ++i) pass(i);
   }
   SecretWord reduced[N];
-  const SecretWord borrow = SubtractModulus<N>(t + N, m, reduced);
-  SelectWords<N>(0 - ((top ^ 1) & borrow), t + N, reduced, r);
+  const SecretWord borrow = SubtractModulus<N>(t, m, reduced);
+  SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
 }
 
 struct TKernels {
