@@ -78,7 +78,8 @@ int RunCheck(const TCheckOptions& options, std::ostream& out) {
   TOutputFormat format = ofText;
   ParseOutputFormat(options.Format, format);
   TParameterSet set;
-  ReadParameterFile(options.Params, kCheckKeys, "check", set);
+  std::string where;
+  ReadParameterSource(options.Source, kCheckKeys, "check", set, where);
   std::vector<TCheckResult> results;
   RunParameterChecks(set, results);
   bool passed = false;

@@ -6,6 +6,7 @@
 #include "AtomicFile.h"
 #include "CliError.h"
 #include "DecimalInput.h"
+#include "KeyFile.h"
 #include "OutputFormat.h"
 #include "ParameterFile.h"
 #include "velmorax/EcCurve.h"
@@ -30,6 +31,8 @@ struct TGenerateRequest {
   TBigInt PrivateKey;
   int64_t Count = 1;
   TOutputFormat Format = ofText;
+  bool KeyFile = false;  // --format pem or der: the standard encodings of the key
+  TKeyEncoding KeyEncoding = kePem;
 };
 
 void ResolveOrderBits(const TGenerateOptions& options, uint32_t startBits,
@@ -58,8 +61,16 @@ void ResolveRequest(const TGenerateOptions& options, TGenerateRequest& request) 
   if (options.HasFieldBits && options.HasStart) {
     throw EBadInput("--field-bits: cannot be combined with --start (the start fixes the size)");
   }
-  ParseOutputFormat(options.Format, request.Format);
+  request.KeyFile = options.Format == "pem" || options.Format == "der";
+  if (!request.KeyFile) ParseOutputFormat(options.Format, request.Format);
   ParseBoundedCount("--count", options.Count, 1, kMaxCount, request.Count);
+  if (request.KeyFile) {
+    request.KeyEncoding = options.Format == "der" ? keDer : kePem;
+    if (request.Count != 1) throw EBadInput("--count: a " + options.Format + " file holds one key");
+    if (request.KeyEncoding == keDer && !options.HasOutput) {
+      throw EBadInput("--format: der is a binary form; give --output FILE to write it");
+    }
+  }
 
   uint32_t startBits = 0;
   if (options.HasFieldBits) {
@@ -204,7 +215,11 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out) {
     GenerateSet(request, start, set);
     BigCopy(set.P, previousPrime);
     std::string text;
-    FormatSet(set, request.Format, i == 0, text);
+    if (request.KeyFile) {
+      FormatKeyFile("--format " + options.Format, set, request.KeyEncoding, text);
+    } else {
+      FormatSet(set, request.Format, i == 0, text);
+    }
     if (toFile) {
       collected += text;
     } else {

@@ -6,6 +6,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "InputFile.h"
+#include "KeyFile.h"
 
 namespace velmorax {
 
@@ -150,13 +151,21 @@ void ReadParameterFile(const std::string& path, uint32_t required, const std::st
                        TParameterSet& set) {
   std::string content;
   ReadInputFile("--params", path, kMaxParameterFileBytes, content);
-  const std::string where = "--params " + path;
+  std::string shown;
+  ShowForMessage(path, shown);
+  ParseParameterText("--params " + shown, content, required, command, set);
+}
+
+void ParseParameterText(const std::string& where, const std::string& text, uint32_t required,
+                        const std::string& command, TParameterSet& set) {
   set.Present = 0;
   // A byte-order mark from an editor is not part of either format.
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  const std::string content = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
-  if (content[first] == '{' || content[first] == '[') {
+  if (IsKeyEncoding(content)) {
+    ReadKeyEncoding(where, content, set);
+  } else if (content[first] == '{' || content[first] == '[') {
     ReadJsonSet(where, content, set);
   } else {
     ReadTextSet(where, content, set);

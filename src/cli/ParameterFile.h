@@ -46,9 +46,15 @@ inline bool HasField(const TParameterSet& set, TParameterField field) {
 // blanks is "{", text otherwise. Unknown keys are ignored; every known key present must hold
 // a non-negative decimal integer (a JSON string or integer), Gx/Gy and Rx/Ry come in pairs,
 // and every field in required must be present. Throws EBadInput("--params <path>...")
-// naming the file, the key or line, and the fault.
+// naming the file, the key or line, and the fault. PEM and DER EC parameters and keys are
+// read as well (see ReadKeyEncoding).
 void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
                        TParameterSet& set);
+
+// As ReadParameterFile on content already read; where ("--params <path>") starts every
+// error line.
+void ParseParameterText(const std::string& where, const std::string& content, uint32_t required,
+                        const std::string& command, TParameterSet& set);
 
 // line := the set's present fields as one JSON object on one line (no line break), in the
 // order p a b n h D Gx Gy X Rx Ry, numbers as decimal strings.
