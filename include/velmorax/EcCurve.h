@@ -41,6 +41,13 @@ void EcPointAdd(const TECPoint& P1, const TECPoint& P2, const TBigInt& p, const 
 void EcPointMultiply(const TECPoint& P, const TBigInt& p, const TBigInt& a, const TBigInt& k,
                      TECPoint& R);
 
+// R := |k| * P, the same point as EcPointMultiply gives for an odd prime p, for a secret k
+// (a private key): when 0 < |k| < n, P is finite, p is odd and at least 3 and p and n have at
+// most 1088 bits, neither a branch nor a memory address depends on k's digits. Other inputs,
+// R = O and a p for which Z has no Fermat inverse (not prime) go to EcPointMultiply. R may be P.
+void EcPointMultiplySecret(const TECPoint& P, const TBigInt& p, const TBigInt& a, const TBigInt& n,
+                           const TBigInt& k, TECPoint& R);
+
 // Q := the first point (x, y) with x above Q's x on entry (an empty x counts as 0) and
 // x^3 + a*x + b a nonzero square modulo p; x is not reduced modulo p; y is one of the two
 // roots. When p is not odd and >= 3, or p steps find no such x (tiny fields), Q := O, y = 0.

@@ -61,7 +61,7 @@ int RunExport(const TExportOptions& options, std::ostream& out) {
     RequireSigningParameters(where, set);
     TECPoint G, R;
     MakePoint(set.Gx, set.Gy, G);
-    EcPointMultiply(G, set.P, set.A, set.X, R);
+    EcPointMultiplySecret(G, set.P, set.A, set.N, set.X, R);
     BigCopy(R.X, set.Rx);
     BigCopy(R.Y, set.Ry);
     set.Present |= FieldBit(pfRx) | FieldBit(pfRy);

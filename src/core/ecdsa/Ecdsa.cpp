@@ -5,8 +5,11 @@
 #include <string>
 
 #include "BigIntChecks.h"
+#include "ConstantTimeField.h"
 #include "CurveField.h"
 #include "CurveValues.h"
+#include "Declassify.h"
+#include "EcConstantTime.h"
 #include "EcJacobian.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/ECDSA.h"
@@ -51,6 +54,41 @@ bool InverseExists(const TBigInt& a, const TBigInt& n, TBigInt& inverse) {
   SetSmall(0, inverse);
   BigInverseMod(a, n, inverse);
   return !IsZero(inverse);
+}
+
+// On true r, s := the signature with the caller's nonce |k| itself, computed without a branch
+// or an address that depends on k or X: K = k*G, k^-1 by Fermat and s = k^-1 (e + r X) in
+// the constant-time field modulo n. Only r, s and the yes/no leave. False (r, s untouched)
+// when that path does not serve: n or p outside the field, |k| >= n, K = O, r = 0, s = 0,
+// k without a Fermat inverse (n not prime) or a negative X; the stepping loop then decides.
+bool SignWithCallersNonce(const TBigInt& e, const TBigInt& p, const TBigInt& a, const TBigInt& X,
+                          const TBigInt& n, const TBigInt& k, const TECPoint& G, std::string& r,
+                          std::string& s) {
+  if (X.Limbs.empty() || X.Sign != 1) return false;
+  field::ConstantTimeField scalars;
+  if (!scalars.Initialise(n)) return false;
+  TECPoint K;
+  if (!curve::MultiplySecretScalar(G, p, a, n, k, K)) return false;
+  TBigInt rValue;
+  XModN(K, n, rValue);
+  if (IsZero(rValue)) return false;
+
+  curve::SecretResidue nonce, nonceInverse, key, rResidue, eResidue, sResidue;
+  scalars.FromSecret(k, nonce);
+  if (Declassified(scalars.InvertByFermat(nonce, nonceInverse)) == 0) return false;
+  scalars.FromSecret(X, key);
+  scalars.FromPublic(rValue, rResidue);
+  scalars.FromPublic(e, eResidue);
+  scalars.Multiply(rResidue, key, sResidue);
+  scalars.Add(sResidue, eResidue, sResidue);
+  scalars.Multiply(nonceInverse, sResidue, sResidue);
+  Declassify(&sResidue, sizeof sResidue);  // s is the signature's second half
+  TBigInt sValue;
+  scalars.ToPublicInteger(sResidue, sValue);
+  if (IsZero(sValue)) return false;
+  BigToDecimalString(rValue, r);
+  BigToDecimalString(sValue, s);
+  return true;
 }
 
 // P := u1*G + u2*R in one joint multiplication, when that gives the point the two multiples
@@ -116,7 +154,10 @@ void EcdsaSignDigest(const TBigInt& e, const TBigInt& p, const TBigInt& a, const
   r.clear();
   s.clear();
   if (!IsAtLeastTwo(n) || !IsAtLeastTwo(p)) return;
+  if (SignWithCallersNonce(e, p, a, X, n, k, G, r, s)) return;
 
+  // Parameters the constant-time path does not serve, and the rare nonce that must be
+  // stepped, take the variable-time loop from the caller's nonce: the same result as ever.
   // The nonce is taken by its magnitude, as EcPointMultiply takes it, so that K = nonce * G
   // holds for the nonce that s is computed with.
   TBigInt nonce;

@@ -10,7 +10,7 @@ namespace velmorax {
 void SetKeyPair(const TBigInt& X, TGenParams& result) {
   BigCopy(X, result.X);
   const TShapedCurve& curve = result.Curve;
-  EcPointMultiply(curve.G, curve.P, curve.A, result.X, result.R);
+  EcPointMultiplySecret(curve.G, curve.P, curve.A, curve.N, result.X, result.R);
 }
 
 void GenParams(const TBigInt& start, const TSearchOptions& options, TSearchControl* control,
