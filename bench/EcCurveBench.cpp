@@ -1,7 +1,8 @@
 // Scalar multiples and the CM curve search: our EcPointMultiply beside OpenSSL's generic
 // prime-curve multiplication on the same curves, and GenerateCmCurve per curve from a few
-// fixed starts per size.
+// fixed starts per size beside the same search on GMP.
 #include <benchmark/benchmark.h>
+#include <gmpxx.h>
 #include <openssl/bn.h>
 #include <openssl/ec.h>
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "GmpCmSearch.h"
 #include "OpenSslOperands.h"
+#include "SideBySide.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/EcCurve.h"
 
@@ -75,6 +78,7 @@ BENCHMARK(BM_EcPointMultiply)
     ->Name("BM_PointMultiply/Velmorax")
     ->Arg(86)
     ->Arg(256)
+    ->Arg(384)
     ->Arg(521)
     ->Unit(benchmark::kMicrosecond);
 
@@ -108,28 +112,71 @@ BENCHMARK(BM_OpenSslPointMultiply)
     ->Name("BM_PointMultiply/OpenSsl")
     ->Arg(86)
     ->Arg(256)
+    ->Arg(384)
     ->Arg(521)
     ->Unit(benchmark::kMicrosecond);
 
-// Each iteration builds one curve, cycling through four fixed starts of the size.
-void BM_GenerateCmCurve(benchmark::State& state) {
-  const int bits = static_cast<int>(state.range(0));
-  const int offsets[] = {12345, 987654, 31415926, 27182818};
+// Each iteration builds one curve, cycling through four fixed starts of the size; the GMP
+// yardstick runs the same search from the same starts. Both are checked once, outside the
+// timing, to find the same curve from the first start.
+constexpr int kSearchOffsets[] = {12345, 987654, 31415926, 27182818};
+
+void GenerateCmCurveVelmorax(benchmark::State& state, int bits) {
   size_t next = 0;
   for (auto _ : state) {
     Curve c;
-    c.p = Start(bits, offsets[next++ % 4]);
+    c.p = Start(bits, kSearchOffsets[next++ % 4]);
     velmorax::GenerateCmCurve(c.p, c.a, c.b, c.h, c.n, MinimumOrderBits(bits), c.G);
     benchmark::DoNotOptimize(c);
   }
 }
-BENCHMARK(BM_GenerateCmCurve)
-    ->Arg(86)
-    ->Arg(160)
-    ->Arg(256)
-    ->Arg(384)
-    ->Arg(521)
-    ->Iterations(8)
-    ->Unit(benchmark::kMillisecond);
+
+mpz_class GmpStart(int bits, int offset) {
+  mpz_class start = 1;
+  start <<= bits - 1;
+  return start + offset;
+}
+
+void GenerateCmCurveGmp(benchmark::State& state, int bits) {
+  size_t next = 0;
+  for (auto _ : state) {
+    velmorax::bench::GmpCmCurve c;
+    velmorax::bench::GmpGenerateCmCurve(GmpStart(bits, kSearchOffsets[next++ % 4]),
+                                        MinimumOrderBits(bits), c);
+    benchmark::DoNotOptimize(c);
+  }
+  velmorax::bench::GmpCmCurve theirs;
+  velmorax::bench::GmpGenerateCmCurve(GmpStart(bits, kSearchOffsets[0]), MinimumOrderBits(bits),
+                                      theirs);
+  Curve ours;
+  ours.p = Start(bits, kSearchOffsets[0]);
+  velmorax::GenerateCmCurve(ours.p, ours.a, ours.b, ours.h, ours.n, MinimumOrderBits(bits), ours.G);
+  const auto same = [](const TBigInt& x, const mpz_class& y) {
+    std::string text;
+    velmorax::BigToDecimalString(x, text);
+    return text == y.get_str();
+  };
+  if (!same(ours.p, theirs.p) || !same(ours.a, theirs.a) || !same(ours.b, theirs.b) ||
+      !same(ours.n, theirs.n) || !same(ours.G.X, theirs.gx) || !same(ours.G.Y, theirs.gy)) {
+    state.SkipWithError("the GMP yardstick found another curve");
+  }
+}
+
+const bool kSearchRegistered = [] {
+  for (int bits : {86, 160, 256, 384, 521, 1024}) {
+    const int iterations = bits >= 1024 ? 4 : 8;
+    benchmark::RegisterBenchmark(
+        velmorax::bench::SideBySideName("BM_GenerateCmCurve", "Velmorax", bits).c_str(),
+        [bits](benchmark::State& state) { GenerateCmCurveVelmorax(state, bits); })
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        velmorax::bench::SideBySideName("BM_GenerateCmCurve", "Gmp", bits).c_str(),
+        [bits](benchmark::State& state) { GenerateCmCurveGmp(state, bits); })
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 }  // namespace

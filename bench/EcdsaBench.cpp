@@ -155,7 +155,18 @@ const SigningSetup& SetupFor(int64_t bits) {
   static const SigningSetup curve86 = BuildSetup("54634020616524751915267634", 80);
   static const SigningSetup curve256 = BuildSetup(
       "57896044618658097711785492504343953926634992332820282019728792003956564832313", 250);
-  return bits == 86 ? curve86 : curve256;
+  if (bits == 86) return curve86;
+  if (bits == 256) return curve256;
+  // 2^383 + 12345 and 2^520 + 12345.
+  static const SigningSetup curve384 = BuildSetup(
+      "197010030981972396061395200500718069025398696352327233339741"
+      "46702122860885748605305707133127442457820403313995165753",
+      376);
+  static const SigningSetup curve521 = BuildSetup(
+      "34323988300653048574909503995406966086347176500716527046972317295927715916988280"
+      "26061279820330727277488648155695740429018560993999858321906287014145557540921",
+      512);
+  return bits == 384 ? curve384 : curve521;
 }
 
 void BM_VelmoraxSign(benchmark::State& state) {
@@ -196,8 +207,14 @@ void BM_OpenSslVerify(benchmark::State& state) {
 }
 
 void SigningArguments(benchmark::internal::Benchmark* b) {
-  b->ArgName("bits")->Arg(86)->Arg(256)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(
-      benchmark::kMicrosecond);
+  b->ArgName("bits")
+      ->Arg(86)
+      ->Arg(256)
+      ->Arg(384)
+      ->Arg(521)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kMicrosecond);
 }
 BENCHMARK(BM_VelmoraxSign)->Name("BM_Sign/Velmorax")->Apply(SigningArguments);
 BENCHMARK(BM_OpenSslSign)->Name("BM_Sign/OpenSsl")->Apply(SigningArguments);

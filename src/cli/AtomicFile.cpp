@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CliError.h"
+#include "DecimalInput.h"
 
 namespace velmorax {
 
@@ -36,12 +37,66 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+// What a file type is called in a refusal.
+const char* KindOfFile(mode_t mode) {
+  if (S_ISDIR(mode)) return "a directory";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+std::string Where(const std::string& option, const std::string& path) {
+  std::string shown;
+  ShowForMessage(path, shown);
+  return option + " " + shown;
+}
+
 }  // namespace
+
+void RequireOutputTarget(const std::string& option, const std::string& path) {
+  if (path.empty()) throw EBadInput(option + ": the file name is empty");
+  if (IsStandardOutput(path)) return;
+  struct stat info {};
+  if (lstat(path.c_str(), &info) != 0) {
+    // A free name is what a new file needs; its folder is checked when the file is made.
+    if (errno == ENOENT) return;
+    throw EBadInput(Where(option, path) + ": cannot use: " + std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    throw EBadInput(Where(option, path) + ": is " + KindOfFile(info.st_mode) +
+                    "; the output goes to a regular file or a new name, or to standard "
+                    "output with '-'");
+  }
+}
+
+void RequireDistinctFiles(const std::string& option, const std::string& outputPath,
+                          const std::string& inputOption, const std::string& inputPath) {
+  if (IsStandardOutput(outputPath) || inputPath == "-") return;
+  struct stat output {
+  }, input{};
+  if (stat(outputPath.c_str(), &output) != 0 || stat(inputPath.c_str(), &input) != 0) return;
+  if (output.st_dev == input.st_dev && output.st_ino == input.st_ino) {
+    throw EBadInput(Where(option, outputPath) + ": is the " + inputOption +
+                    " file; writing there would replace it");
+  }
+}
+
+void WriteResult(const std::string& option, const std::string& path, const std::string& content,
+                 TFileAccess access, std::ostream& out) {
+  if (IsStandardOutput(path)) {
+    out << content;
+  } else {
+    WriteFileAtomically(option, path, content, access);
+  }
+}
 
 void WriteFileAtomically(const std::string& option, const std::string& path,
                          const std::string& content, TFileAccess access) {
-  const std::string where = option + " " + path;
-  if (path.empty()) throw EBadInput(option + ": the file name is empty");
+  RequireOutputTarget(option, path);
+  const std::string where = Where(option, path);
   const std::filesystem::path target(path);
   if (!target.has_filename()) throw EBadInput(where + ": names a directory, not a file");
   // The temporary file must live in the target's directory: rename is only atomic within
@@ -58,8 +113,9 @@ void WriteFileAtomically(const std::string& option, const std::string& path,
 
   const int fd = mkstemp(temporary.data());
   if (fd < 0) {
-    throw EBadInput(where + ": cannot create a file in " + directory.string() + ": " +
-                    std::strerror(errno));
+    std::string folder;
+    ShowForMessage(directory.string(), folder);
+    throw EBadInput(where + ": cannot create a file in " + folder + ": " + std::strerror(errno));
   }
   bool ok = WriteAll(fd, content);
   int error = ok ? 0 : errno;
@@ -74,6 +130,15 @@ void WriteFileAtomically(const std::string& option, const std::string& path,
   if (close(fd) != 0 && ok) {
     ok = false;
     error = errno;
+  }
+  // The target was checked before the work began; something may have been put there since.
+  if (ok) {
+    try {
+      RequireOutputTarget(option, path);
+    } catch (...) {
+      unlink(temporary.data());
+      throw;
+    }
   }
   if (ok && std::rename(temporary.data(), path.c_str()) != 0) {
     ok = false;

@@ -30,6 +30,8 @@ TVerdictName NameOf(TVerdict verdict) {
       return {"FAIL", "fail"};
     case vdNotRun:
       return {"NOT RUN", "not run"};
+    case vdWarn:
+      return {"WARN", "warn"};
     case vdNotApplicable:
       return {"SKIPPED", "skipped"};
   }
@@ -39,6 +41,7 @@ TVerdictName NameOf(TVerdict verdict) {
 void WriteText(const std::vector<TCheckResult>& results, bool passed, std::ostream& out) {
   size_t failed = 0;
   size_t notRun = 0;
+  size_t warnings = 0;
   for (const TCheckResult& result : results) {
     std::string word = NameOf(result.Verdict).Word;
     word.resize(9, ' ');
@@ -47,11 +50,14 @@ void WriteText(const std::vector<TCheckResult>& results, bool passed, std::ostre
     out << "\n";
     if (result.Verdict == vdFail) ++failed;
     if (result.Verdict == vdNotRun) ++notRun;
+    if (result.Verdict == vdWarn) ++warnings;
   }
+  const std::string warned = warnings == 0 ? "" : ", " + std::to_string(warnings) + " warning(s)";
   if (passed) {
-    out << "The parameters pass every check.\n";
+    out << "The parameters pass every check" << warned << ".\n";
   } else {
-    out << "The parameters fail: " << failed << " check(s) failed, " << notRun << " not run.\n";
+    out << "The parameters fail: " << failed << " check(s) failed, " << notRun << " not run"
+        << warned << ".\n";
   }
 }
 
@@ -77,7 +83,7 @@ int RunCheck(const TCheckOptions& options, std::ostream& out) {
   std::vector<TCheckResult> results;
   RunParameterChecks(set, results);
   bool passed = false;
-  AllChecksPassed(results, passed);
+  AllChecksPassed(results, options.Strict, passed);
   if (format == ofJson) {
     WriteJson(results, passed, out);
   } else {

@@ -1,6 +1,8 @@
 #include "CliApp.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -10,7 +12,9 @@
 #include "Digest.h"
 #include "ExportCommand.h"
 #include "GenerateCommand.h"
+#include "OutputFormat.h"
 #include "SignVerifyCommands.h"
+#include "velmorax/CurveChecks.h"
 #include "velmorax/Version.h"
 
 namespace velmorax {
@@ -25,7 +29,8 @@ const std::string kNumbersNote =
     std::to_string(kMaxDecimalDigits) + " digits is refused before it is read.";
 
 const char* const kExitNote =
-    "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input.";
+    "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input or output "
+    "that could not be written.";
 
 const char* const kParamsHelp =
     "Parameter file: what 'generate --format json' writes (one JSON object, numbers as "
@@ -140,9 +145,10 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
   command->get_option("--format")->type_name("text|json|pem|der");
   output = command
                ->add_option("--output", options.Output,
-                            "Write to FILE instead of standard output; the file appears "
+                            "Write to FILE instead of standard output ('-'); the file appears "
                             "complete or not at all, readable by its owner only (it holds "
-                            "the private key)")
+                            "the private key). FILE must be a regular file or a new name: a "
+                            "device, FIFO, folder or symbolic link is refused, not replaced")
                ->type_name("FILE");
   fieldBits->excludes(start);
   command->footer(
@@ -178,8 +184,9 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
           ->type_name("text|json|der|p1363");
   output = command
                ->add_option("--output", options.Output,
-                            "Write the signature to FILE instead of standard output (whole or "
-                            "not at all)")
+                            "Write the signature to FILE instead of standard output ('-'), "
+                            "complete or not at all; a regular file or a new name, never the "
+                            "--params or --message-file file")
                ->type_name("FILE");
   command->footer(
       Footer("Examples:\n  velmorax-cli sign --params key.json --message 'Hello'\n"
@@ -231,11 +238,15 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options, CLI::Option*& params,
   CLI::App* command = app.add_subcommand(
       "check",
       "Check a parameter set from any source and print one verdict per check: p and n prime "
-      "(exact below 10^8, else 40 strong probable-prime rounds), a, b, G, R in range, a "
-      "non-singular curve, G and R on it, n*G = n*R = infinity, h*n in the Hasse interval, "
-      "R = X*G, n != p, no embedding degree up to 20. A check whose inputs failed is NOT RUN.");
+      "(exact below 10^8, else 40 strong probable-prime rounds) of at most " +
+          std::to_string(kMaxCurveValueBits) +
+          " bits, a, b, G, R in range, a non-singular curve, G and R on it, n*G = n*R = "
+          "infinity, h*n in the Hasse interval, R = X*G, n != p, no embedding degree up to 20. "
+          "A check whose inputs failed is NOT RUN. WARN (exit 0 unless --strict) marks an n "
+          "below 60 bits and an X outside 1 .. n-1.");
   AddSourceOptions(*command, options.Source, params, curve,
                    "check needs p a b n h Gx Gy, and uses X, Rx, Ry when present");
+  command->add_flag("--strict", options.Strict, "Count a warning as a failed check (exit 1)");
   AddFormatOption(*command, options.Format,
                   "text (default): one line per check; json: {\"passed\": ..., \"checks\": "
                   "[{\"check\", \"verdict\", \"detail\"}, ...]}");
@@ -243,7 +254,7 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options, CLI::Option*& params,
       Footer("Examples:\n  velmorax-cli check --params key.json\n"
              "  velmorax-cli check --curve brainpoolP384r1\n\n",
              "Exit status: 0 every check passed, 1 a check failed or was not run, "
-             "2 bad input."));
+             "2 bad input or output that could not be written."));
   return command;
 }
 
@@ -282,18 +293,31 @@ CLI::App* AddCurves(CLI::App& app) {
   return command;
 }
 
-// A CLI11 message may span lines; the contract is one line per bad input.
-std::string OneLine(std::string text) {
-  for (char& c : text) {
-    if (c == '\n' || c == '\r') c = ' ';
+// A CLI11 message may span lines, and echoes what was typed; the contract is one line per
+// bad input, with nothing in it that a terminal would act on.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\n' || c == '\r') {
+      line += ' ';
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      line += escaped;
+    } else {
+      line += c;
+    }
   }
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 }  // namespace
 
-int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+namespace {
+
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   CLI::App app(
       "Elliptic-curve domain parameters by complex multiplication, ECDSA signatures and a "
       "parameter checker, for scripts and servers.",
@@ -327,60 +351,75 @@ int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     std::string message = OneLine(error.what());
     // CLI11 reports a misspelt command as a missing one; name what was typed instead.
     if (app.get_subcommands().empty()) {
-      message = argc <= 1 ? std::string("a command is required")
-                : argv[1][0] == '-'
-                    ? "\"" + std::string(argv[1]) + "\" is not an option before the command"
-                    : "\"" + std::string(argv[1]) + "\" is not a command";
+      std::string typed;
+      if (argc > 1) QuoteForMessage(argv[1], typed);
+      message = argc <= 1           ? std::string("a command is required")
+                : argv[1][0] == '-' ? typed + " is not an option before the command"
+                                    : typed + " is not a command";
       message += "; the commands are generate, sign, verify, check, export and curves";
     }
     err << kProgram << ": " << message << " (see " << kProgram << " --help)\n";
     return kExitBadInput;
   }
 
+  // A refused input propagates as EBadInput to RunCli, which reports it.
+  if (generateCommand->parsed()) {
+    generate.HasFieldBits = fieldBits->count() > 0;
+    generate.HasStart = start->count() > 0;
+    generate.HasOrderBits = orderBits->count() > 0;
+    generate.HasPrivateKey = privateKey->count() > 0;
+    generate.HasOutput = generateOutput->count() > 0;
+    return RunGenerate(generate, out);
+  }
+  if (signCommand->parsed()) {
+    sign.Message.HasText = signText->count() > 0;
+    sign.Message.HasFile = signFile->count() > 0;
+    sign.HasOutput = signOutput->count() > 0;
+    sign.HasFormat = signFormat->count() > 0;
+    sign.HasSignatureFormat = signSignatureFormat->count() > 0;
+    return RunSign(sign, out);
+  }
+  if (verifyCommand->parsed()) {
+    verify.Message.HasText = verifyGiven.Text->count() > 0;
+    verify.Message.HasFile = verifyGiven.File->count() > 0;
+    verify.HasR = verifyGiven.R->count() > 0;
+    verify.HasS = verifyGiven.S->count() > 0;
+    verify.HasSignature = verifyGiven.Signature->count() > 0;
+    verify.HasSignatureFormat = verifyGiven.SignatureFormat->count() > 0;
+    return RunVerify(verify, out, err);
+  }
+  if (checkCommand->parsed()) {
+    check.Source.HasParams = checkParams->count() > 0;
+    check.Source.HasCurve = checkCurve->count() > 0;
+    return RunCheck(check, out);
+  }
+  if (exportCommand->parsed()) {
+    exportOptions.Source.HasParams = exportParams->count() > 0;
+    exportOptions.Source.HasCurve = exportCurve->count() > 0;
+    exportOptions.HasOutput = exportOutput->count() > 0;
+    return RunExport(exportOptions, out);
+  }
+  if (curvesCommand->parsed()) return RunCurves(out);
+  return kExitBadInput;
+}
+
+}  // namespace
+
+int RunCli(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  // The last line of defence: whatever escapes a command is one line and status 2, never an
+  // abort; what no input should cause says so.
   try {
-    if (generateCommand->parsed()) {
-      generate.HasFieldBits = fieldBits->count() > 0;
-      generate.HasStart = start->count() > 0;
-      generate.HasOrderBits = orderBits->count() > 0;
-      generate.HasPrivateKey = privateKey->count() > 0;
-      generate.HasOutput = generateOutput->count() > 0;
-      return RunGenerate(generate, out);
-    }
-    if (signCommand->parsed()) {
-      sign.Message.HasText = signText->count() > 0;
-      sign.Message.HasFile = signFile->count() > 0;
-      sign.HasOutput = signOutput->count() > 0;
-      sign.HasFormat = signFormat->count() > 0;
-      sign.HasSignatureFormat = signSignatureFormat->count() > 0;
-      return RunSign(sign, out);
-    }
-    if (verifyCommand->parsed()) {
-      verify.Message.HasText = verifyGiven.Text->count() > 0;
-      verify.Message.HasFile = verifyGiven.File->count() > 0;
-      verify.HasR = verifyGiven.R->count() > 0;
-      verify.HasS = verifyGiven.S->count() > 0;
-      verify.HasSignature = verifyGiven.Signature->count() > 0;
-      verify.HasSignatureFormat = verifyGiven.SignatureFormat->count() > 0;
-      return RunVerify(verify, out, err);
-    }
-    if (checkCommand->parsed()) {
-      check.Source.HasParams = checkParams->count() > 0;
-      check.Source.HasCurve = checkCurve->count() > 0;
-      return RunCheck(check, out);
-    }
-    if (exportCommand->parsed()) {
-      exportOptions.Source.HasParams = exportParams->count() > 0;
-      exportOptions.Source.HasCurve = exportCurve->count() > 0;
-      exportOptions.HasOutput = exportOutput->count() > 0;
-      return RunExport(exportOptions, out);
-    }
-    if (curvesCommand->parsed()) return RunCurves(out);
+    const int status = RunCommand(argc, argv, out, err);
+    FlushOutput(out);
+    return status;
   } catch (const EBadInput& error) {
     err << kProgram << ": " << OneLine(error.what()) << "\n";
-    return kExitBadInput;
   } catch (const std::bad_alloc&) {
     err << kProgram << ": out of memory\n";
-    return kExitBadInput;
+  } catch (const std::exception& error) {
+    err << kProgram << ": internal error, please report it: " << OneLine(error.what()) << "\n";
+  } catch (...) {
+    err << kProgram << ": internal error, please report it: unknown exception\n";
   }
   return kExitBadInput;
 }

@@ -9,28 +9,54 @@ namespace velmorax {
 namespace {
 
 constexpr size_t kMaxQuotedBytes = 40;
+constexpr size_t kMaxEscapedBytes = 300;
 
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
 
+// A byte that could move a terminal's cursor, change its colours or break the quoting.
+bool NeedsEscape(unsigned char byte) {
+  return byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\';
+}
+
+// Appends the first limit bytes of text, escaped, and "..." when text is longer.
+void AppendEscaped(const std::string& text, size_t limit, std::string& shown) {
+  const size_t count = text.size() < limit ? text.size() : limit;
+  for (size_t i = 0; i < count; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (NeedsEscape(byte)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+      shown += escaped;
+    } else {
+      shown += static_cast<char>(byte);
+    }
+  }
+  if (count < text.size()) shown += "...";
+}
+
 }  // namespace
+
+void EscapeForMessage(const std::string& text, std::string& shown) {
+  shown.clear();
+  AppendEscaped(text, kMaxEscapedBytes, shown);
+}
 
 void QuoteForMessage(const std::string& text, std::string& quoted) {
   quoted.assign(1, '"');
-  const size_t shown = text.size() < kMaxQuotedBytes ? text.size() : kMaxQuotedBytes;
-  for (size_t i = 0; i < shown; ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte >= 0x7F || byte == '"' || byte == '\\') {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
-      quoted += escaped;
-    } else {
-      quoted += static_cast<char>(byte);
-    }
-  }
-  if (shown < text.size()) quoted += "...";
+  AppendEscaped(text, kMaxQuotedBytes, quoted);
   quoted += "\"";
+}
+
+void ShowForMessage(const std::string& text, std::string& shown) {
+  bool plain = !text.empty();
+  for (char c : text) plain = plain && !NeedsEscape(static_cast<unsigned char>(c));
+  if (plain) {
+    shown = text;
+  } else {
+    QuoteForMessage(text, shown);
+  }
 }
 
 void ParseDecimalField(const std::string& field, const std::string& text, TSignRule rule,

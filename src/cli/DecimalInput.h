@@ -30,4 +30,13 @@ void ParseBoundedCount(const std::string& field, const std::string& text, int64_
 // non-ASCII bytes shown as \xNN, for echoing user input in an error line.
 void QuoteForMessage(const std::string& text, std::string& quoted);
 
+// shown := text with control bytes, bytes >= 0x7F, '"' and '\\' shown as \xNN, cut after
+// 300 bytes ("..."): a text that carries bytes of an input (a library's error
+// text, a file name) becomes safe to print on a terminal.
+void EscapeForMessage(const std::string& text, std::string& shown);
+
+// shown := text as it is when it holds only printable ASCII other than '"' and '\\',
+// otherwise QuoteForMessage(text); for file names, which read best unquoted.
+void ShowForMessage(const std::string& text, std::string& shown);
+
 }  // namespace velmorax

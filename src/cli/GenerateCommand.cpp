@@ -201,6 +201,9 @@ void FormatSet(const TParameterSet& set, TOutputFormat format, bool first, std::
 int RunGenerate(const TGenerateOptions& options, std::ostream& out) {
   TGenerateRequest request;
   ResolveRequest(options, request);
+  // Refused before the search, which may take long, rather than after it.
+  const bool toFile = options.HasOutput && !IsStandardOutput(options.Output);
+  if (options.HasOutput) RequireOutputTarget("--output", options.Output);
 
   std::string collected;
   TBigInt previousPrime;
@@ -217,14 +220,16 @@ int RunGenerate(const TGenerateOptions& options, std::ostream& out) {
     } else {
       FormatSet(set, request.Format, i == 0, text);
     }
-    if (options.HasOutput) {
+    if (toFile) {
       collected += text;
     } else {
-      // A long run shows each curve as soon as it exists.
-      out << text << std::flush;
+      // A long run shows each curve as soon as it exists, and stops at once when standard
+      // output cannot take it.
+      out << text;
+      FlushOutput(out);
     }
   }
-  if (options.HasOutput) WriteFileAtomically("--output", options.Output, collected, faOwnerOnly);
+  if (toFile) WriteFileAtomically("--output", options.Output, collected, faOwnerOnly);
   return kExitSuccess;
 }
 

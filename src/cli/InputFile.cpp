@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "CliError.h"
+#include "DecimalInput.h"
 
 namespace velmorax {
 
@@ -35,7 +36,9 @@ void ReadAll(int fd, const std::string& where, size_t maxBytes, std::string& con
 
 void ReadInputFile(const std::string& option, const std::string& path, size_t maxBytes,
                    std::string& content) {
-  const std::string where = option + " " + path;
+  std::string shown;
+  ShowForMessage(path, shown);
+  const std::string where = option + " " + shown;
   if (path.empty()) throw EBadInput(option + ": the file name is empty");
   if (path == "-") {
     ReadAll(STDIN_FILENO, where, maxBytes, content);

@@ -69,8 +69,14 @@ void ReadJsonSet(const std::string& where, const std::string& content, TParamete
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(content, noteKeys);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw EBadInput(where + ": malformed JSON: " + error.what());
+  } catch (const nlohmann::json::out_of_range& error) {
+    // A number beyond what a double holds ({"p": 1e400}, or hundreds of bare digits).
+    throw EBadInput(where + ": a JSON number is out of range; write numbers as decimal strings");
+  } catch (const nlohmann::json::exception& error) {
+    // The library's text quotes the bytes it last read; they are the file's, so escaped.
+    std::string shown;
+    EscapeForMessage(error.what(), shown);
+    throw EBadInput(where + ": malformed JSON: " + shown);
   }
   if (!repeatedKey.empty()) {
     std::string quoted;
@@ -145,10 +151,16 @@ void ReadParameterFile(const std::string& path, uint32_t required, const std::st
                        TParameterSet& set) {
   std::string content;
   ReadInputFile("--params", path, kMaxParameterFileBytes, content);
-  const std::string where = "--params " + path;
+  std::string shown;
+  ShowForMessage(path, shown);
+  ParseParameterText("--params " + shown, content, required, command, set);
+}
+
+void ParseParameterText(const std::string& where, const std::string& text, uint32_t required,
+                        const std::string& command, TParameterSet& set) {
   set.Present = 0;
   // A byte-order mark from an editor is not part of either format.
-  if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);
+  const std::string content = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
   if (IsKeyEncoding(content)) {

@@ -51,6 +51,11 @@ inline bool HasField(const TParameterSet& set, TParameterField field) {
 void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
                        TParameterSet& set);
 
+// As ReadParameterFile on content already read; where ("--params <path>") starts every
+// error line.
+void ParseParameterText(const std::string& where, const std::string& content, uint32_t required,
+                        const std::string& command, TParameterSet& set);
+
 // line := the set's present fields as one JSON object on one line (no line break), in the
 // order p a b n h D Gx Gy X Rx Ry, numbers as decimal strings.
 void FormatParameterSetJson(const TParameterSet& set, std::string& line);

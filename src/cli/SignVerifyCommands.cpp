@@ -33,6 +33,13 @@ constexpr uint32_t kVerifyKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) |
 
 enum TSignatureForm : uint8_t { sgText, sgJson, sgDer, sgP1363 };
 
+// A file name as an error line shows it.
+std::string Shown(const std::string& path) {
+  std::string shown;
+  ShowForMessage(path, shown);
+  return shown;
+}
+
 struct TMessage {
   std::string Bytes;
   std::string Where;  // the option (and file) it came from, for error lines
@@ -45,7 +52,7 @@ void ReadMessageBytes(const TMessageOptions& options, TMessage& message) {
   }
   if (options.HasFile) {
     ReadInputFile("--message-file", options.File, kMaxMessageFileBytes, message.Bytes);
-    message.Where = "--message-file " + options.File;
+    message.Where = "--message-file " + Shown(options.File);
   } else {
     message.Bytes = options.Text;
     message.Where = "--message";
@@ -154,6 +161,13 @@ void WriteAnswer(bool valid, TOutputFormat format, std::ostream& out) {
 int RunSign(const TSignOptions& options, std::ostream& out) {
   TSignatureForm form = sgText;
   ResolveSignatureForm(options, form);
+  if (options.HasOutput) {
+    RequireOutputTarget("--output", options.Output);
+    RequireDistinctFiles("--output", options.Output, "--params", options.Params);
+    if (options.Message.HasFile) {
+      RequireDistinctFiles("--output", options.Output, "--message-file", options.Message.File);
+    }
+  }
   THash hash = hsNone;
   ParseHashName(options.Hash, hash);
   TMessage message;
@@ -165,7 +179,7 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
   }
   TParameterSet set;
   ReadParameterFile(options.Params, kSignKeys, "sign", set);
-  const std::string where = "--params " + options.Params;
+  const std::string where = "--params " + Shown(options.Params);
   RequireSigningParameters(where, set);
 
   TBigInt nonce;
@@ -190,11 +204,7 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
 
   std::string text;
   SignatureText(form, r, s, set.N, text);
-  if (options.HasOutput) {
-    WriteFileAtomically("--output", options.Output, text, faUmask);
-  } else {
-    out << text;
-  }
+  WriteResult("--output", options.HasOutput ? options.Output : "-", text, faUmask, out);
   return kExitSuccess;
 }
 
@@ -235,7 +245,7 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out, std::ostream& er
 
   TParameterSet set;
   ReadParameterFile(options.Params, kVerifyKeys, "verify", set);
-  RequireVerifyingParameters("--params " + options.Params, set);
+  RequireVerifyingParameters("--params " + Shown(options.Params), set);
 
   std::string r = options.R, s = options.S;
   if (options.HasSignature) {
@@ -244,7 +254,7 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out, std::ostream& er
     ReadSignatureFile(options, set.N, r, s, wellFormed, fault);
     if (!wellFormed) {
       // A signature that does not even parse is a signature that is not valid.
-      err << "velmorax-cli: --signature " << options.Signature << ": " << fault << "\n";
+      err << "velmorax-cli: --signature " << Shown(options.Signature) << ": " << fault << "\n";
       WriteAnswer(false, format, out);
       return kExitNegative;
     }

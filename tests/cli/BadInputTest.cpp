@@ -1,5 +1,7 @@
 // Every bad input is refused the same way: exit status 2, one line on standard error that
 // names the option, file or key and the fault, nothing on standard output, no file written.
+#include <sys/stat.h>
+
 #include "CliRunner.h"
 
 namespace velmorax::clitest {
@@ -24,6 +26,21 @@ std::string GoodSetWith(const std::string& key, const std::string& rawValue) {
 const std::string kTooLong(1301, '7');
 const std::string kHuge(100000, '9');
 
+// Makes what a case needs beside plain files in the test's folder.
+using TSetup = void (*)(const std::filesystem::path& dir);
+
+void MakeFifo(const std::filesystem::path& dir) {
+  ASSERT_EQ(mkfifo((dir / "pipe").c_str(), 0600), 0);
+}
+
+void MakeSymbolicLink(const std::filesystem::path& dir) {
+  std::filesystem::create_symlink("elsewhere.json", dir / "link.json");
+}
+
+void MakeHardLinkToKey(const std::filesystem::path& dir) {
+  std::filesystem::create_hard_link(dir / "k.json", dir / "alias.json");
+}
+
 struct TBadInputCase {
   const char* Name;
   std::vector<std::string> Args;
@@ -31,8 +48,38 @@ struct TBadInputCase {
   std::string Expected;  // part of the error line
 };
 
+// A case that needs more than plain files: a device, FIFO or link, or a standard output
+// that cannot be written.
+struct THostileTargetCase {
+  const char* Name;
+  std::vector<std::string> Args;
+  std::map<std::string, std::string> Files;
+  std::string Expected;
+  TSetup Setup;        // nullptr: plain files only
+  std::string Stdout;  // where standard output goes; empty: captured and expected empty
+};
+
 const std::vector<TBadInputCase>& BadInputCases() {
   static const std::vector<TBadInputCase> cases = {
+      // Hostile files and targets: each once ended in an abort, a replaced device or key
+      // file, or a failure reported as success.
+      {"JsonNumberBeyondDoubleInCheck",
+       {"check", "--params", "set.json"},
+       {{"set.json", R"({"p":1e400})"}},
+       "--params set.json: a JSON number is out of range; write numbers as decimal strings"},
+      {"JsonNumberBeyondDoubleInSign",
+       {"sign", "--params", "set.json", "--message", "hi"},
+       {{"set.json", R"({"p":1e400})"}},
+       "a JSON number is out of range"},
+      {"JsonNumberBeyondDoubleInVerify",
+       {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", "1"},
+       {{"set.json", R"({"p":1e400})"}},
+       "a JSON number is out of range"},
+      {"FourHundredBareDigitsUnderAnUnknownKey",
+       {"check", "--params", "set.json"},
+       {{"set.json", kGoodSet.substr(0, kGoodSet.size() - 1) +
+                         ",\"comment\":" + kTooLong.substr(0, 400) + "}"}},
+       "a JSON number is out of range"},
       // Command line.
       {"NoCommand",
        {},
@@ -200,6 +247,25 @@ const std::vector<TBadInputCase>& BadInputCases() {
        {"sign", "--params", "set.json", "--message", "hi"},
        {{"set.json", GoodSetWith("n", "\"1000003\"")}},
        "--params set.json: n is not the order of G"},
+      // Each refusal names the real fault, not a symptom further down.
+      {"SignWithOrderTwo",
+       {"sign", "--params", "set.json", "--message", "hi"},
+       {{"set.json", R"({"p":"10007","a":"2","b":"0","n":"2","Gx":"0","Gy":"0","X":"1"})"}},
+       "--params set.json: n = 2 has only 2 bits; signatures need a prime n of at least 16 bits"},
+      {"VerifyWithBasePointOfOrderTwo",
+       {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", "1"},
+       {{"set.json",
+         R"({"p":"10007","a":"2","b":"0","n":"65537","Gx":"0","Gy":"0","Rx":"0","Ry":"0"})"}},
+       "--params set.json: G has y = 0, so its order is 2, not n"},
+      {"SignWithFieldBeyondTheGeneratorsSizes",
+       {"sign", "--params", "set.json", "--message", "hi"},
+       {{"set.json", GoodSetWith("p", "\"" + kTooLong.substr(0, 400) + "\"")}},
+       "--params set.json: p has 1329 bits; at most 1088 are accepted (the generator makes "
+       "fields of up to 1024 bits)"},
+      {"VerifyWithOrderBeyondTheGeneratorsSizes",
+       {"verify", "--params", "set.json", "--message", "hi", "--r", "1", "--s", "1"},
+       {{"set.json", GoodSetWith("n", "\"" + kTooLong.substr(0, 1300) + "\"")}},
+       "--params set.json: n has 4319 bits; at most 1088 are accepted"},
       {"SignWithPrivateKeyN",
        {"sign", "--params", "set.json", "--message", "hi"},
        {{"set.json", GoodSetWith("X", std::string("\"") + kN + "\"")}},
@@ -273,8 +339,99 @@ const std::vector<TBadInputCase>& BadInputCases() {
   return cases;
 }
 
+const std::vector<THostileTargetCase>& HostileTargetCases() {
+  static const std::vector<THostileTargetCase> cases = {
+      {"OutputOntoACharacterDevice",
+       {"generate", "--output", "/dev/full"},
+       {},
+       "--output /dev/full: is a character device; the output goes to a regular file or a new "
+       "name, or to standard output with '-'",
+       nullptr,
+       ""},
+      {"OutputOntoAFifo",
+       {"generate", "--output", "pipe"},
+       {},
+       "--output pipe: is a FIFO",
+       MakeFifo,
+       ""},
+      {"OutputOntoASymbolicLink",
+       {"generate", "--output", "link.json"},
+       {},
+       "--output link.json: is a symbolic link",
+       MakeSymbolicLink,
+       ""},
+      {"OutputOntoAFolder",
+       {"generate", "--output", "."},
+       {},
+       "--output .: is a directory",
+       nullptr,
+       ""},
+      {"SignatureOntoItsParameterFile",
+       {"sign", "--params", "k.json", "--message", "hi", "--output", "k.json"},
+       {{"k.json", kGoodSet}},
+       "--output k.json: is the --params file; writing there would replace it",
+       nullptr,
+       ""},
+      {"SignatureOntoItsParameterFileByAnotherName",
+       {"sign", "--params", "k.json", "--message", "hi", "--output", "alias.json"},
+       {{"k.json", kGoodSet}},
+       "--output alias.json: is the --params file",
+       MakeHardLinkToKey,
+       ""},
+      {"SignatureOntoItsMessageFile",
+       {"sign", "--params", "k.json", "--message-file", "m.txt", "--output", "./m.txt"},
+       {{"k.json", kGoodSet}, {"m.txt", "hi"}},
+       "--output ./m.txt: is the --message-file file",
+       nullptr,
+       ""},
+      {"GenerateToAFullStandardOutput",
+       {"generate"},
+       {},
+       "standard output: cannot write: No space left on device",
+       nullptr,
+       "/dev/full"},
+      {"SignToAFullStandardOutput",
+       {"sign", "--params", "k.json", "--message", "hi"},
+       {{"k.json", kGoodSet}},
+       "standard output: cannot write",
+       nullptr,
+       "/dev/full"},
+      {"CheckToAFullStandardOutput",
+       {"check", "--params", "k.json"},
+       {{"k.json", kGoodSet}},
+       "standard output: cannot write",
+       nullptr,
+       "/dev/full"},
+      {"HelpToAFullStandardOutput",
+       {"--help"},
+       {},
+       "standard output: cannot write",
+       nullptr,
+       "/dev/full"},
+  };
+  return cases;
+}
+
 void PrintTo(const TBadInputCase& test, std::ostream* out) {
   *out << test.Name;
+}
+
+void PrintTo(const THostileTargetCase& test, std::ostream* out) {
+  *out << test.Name;
+}
+
+// One line on standard error naming the fault, status 2, the folder as it was.
+void ExpectRefused(const TCliRun& run, const std::string& expected,
+                   const std::vector<std::string>& before, const std::vector<std::string>& after) {
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  ASSERT_FALSE(run.Err.empty());
+  EXPECT_EQ(run.Err.rfind("velmorax-cli: ", 0), 0u) << run.Err;
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  EXPECT_EQ(run.Err.back(), '\n');
+  EXPECT_NE(run.Err.find(expected), std::string::npos)
+      << "expected \"" << expected << "\" in " << run.Err;
+  EXPECT_EQ(after, before);
 }
 
 class BadInput : public CliTest, public ::testing::WithParamInterface<TBadInputCase> {};
@@ -285,18 +442,26 @@ TEST_P(BadInput, IsRefusedWithOneLineNamingTheFaultAndStatusTwo) {
   const std::vector<std::string> before = Listing();
   TCliRun run;
   Run(test.Args, run);
-  EXPECT_EQ(run.Status, 2) << run.Err;
-  EXPECT_EQ(run.Out, "");
-  ASSERT_FALSE(run.Err.empty());
-  EXPECT_EQ(run.Err.rfind("velmorax-cli: ", 0), 0u) << run.Err;
-  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-  EXPECT_EQ(run.Err.back(), '\n');
-  EXPECT_NE(run.Err.find(test.Expected), std::string::npos)
-      << "expected \"" << test.Expected << "\" in " << run.Err;
-  EXPECT_EQ(Listing(), before);
+  ExpectRefused(run, test.Expected, before, Listing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInput, ::testing::ValuesIn(BadInputCases()),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+class HostileTarget : public CliTest, public ::testing::WithParamInterface<THostileTargetCase> {};
+
+TEST_P(HostileTarget, IsRefusedWithOneLineAndLeftAsItWas) {
+  const THostileTargetCase& test = GetParam();
+  for (const auto& [name, content] : test.Files) WriteFile(Path(name), content);
+  if (test.Setup != nullptr) test.Setup(dir_);
+  const std::vector<std::string> before = Listing();
+  TCliRun run;
+  Run(test.Args, run, "", test.Stdout);
+  ExpectRefused(run, test.Expected, before, Listing());
+  for (const auto& [name, content] : test.Files) EXPECT_EQ(ReadFile(Path(name)), content) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, ::testing::ValuesIn(HostileTargetCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 using HelpText = CliTest;

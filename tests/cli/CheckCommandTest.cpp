@@ -140,6 +140,33 @@ const TCheckCase kCheckCases[] = {
      With(kTextbook, {{"n", "18"}}),
      1,
      {{"n is a prime", "fail"}, {"n*G", "not run"}}},
+    // Weak but usable: a warning, exit 0 (1 only with --strict).
+    {"PrivateKeyAboveTheOrderWarns",
+     With(kSecp256k1,
+          {{"X",
+            "115792089237316195423570985008687907852837564279074904382605163141518161494337"
+            "0"}}),
+     1,
+     {{"X lies in 1 .. n-1", "warn"}, {"R = X*G", "fail"}}},
+    {"PrivateKeyPlusTheOrderWarnsButGivesTheSameKey",
+     With(
+         kSecp256k1,
+         {{"X", "115792089237316195423570985008687907852861762136275055635334132606947601551152"}}),
+     0,
+     {{"X lies in 1 .. n-1", "warn"}, {"R = X*G", "pass"}, {"n has at least 60 bits", "pass"}}},
+    {"TinyOrderWarns",
+     With(kTextbook, {{"p", "10007"}, {"n", "2"}, {"Gx", "0"}, {"Gy", "0"}, {"b", "0"}}),
+     1,
+     {{"n has at least 60 bits", "warn"}, {"n*G", "pass"}}},
+    // Values beyond what the generator makes are refused before any costly arithmetic.
+    {"FieldPrimeOfOverAThousandBits",
+     With(kSecp256k1, {{"p", "1" + std::string(400, '0') + "1"}}),
+     1,
+     {{"p is a prime", "fail"}, {"G lies", "not run"}, {"n*G", "not run"}}},
+    {"OrderOfOverAThousandBits",
+     With(kSecp256k1, {{"n", "1" + std::string(400, '0') + "1"}}),
+     1,
+     {{"n is a prime", "fail"}, {"n*G", "not run"}, {"no small embedding", "not run"}}},
     {"AllZeroValuesAreJudgedWithoutArithmeticOnThem",
      {{"p", "0"}, {"a", "0"}, {"b", "0"}, {"n", "0"}, {"h", "0"}, {"Gx", "0"}, {"Gy", "0"}},
      1,
@@ -166,7 +193,7 @@ TEST_P(CheckCommand, ReportsEachFaultInTheCheckThatOwnsIt) {
   EXPECT_EQ(run.Err, "");
   const nlohmann::json report = nlohmann::json::parse(run.Out);
   EXPECT_EQ(report["passed"], test.Status == 0);
-  ASSERT_EQ(report["checks"].size(), 14u);
+  ASSERT_EQ(report["checks"].size(), 16u);
   for (const auto& [prefix, verdict] : test.Verdicts) {
     bool seen = false;
     for (const auto& check : report["checks"]) {
@@ -178,7 +205,9 @@ TEST_P(CheckCommand, ReportsEachFaultInTheCheckThatOwnsIt) {
   }
   if (test.Status == 0) {
     for (const auto& check : report["checks"]) {
-      EXPECT_TRUE(check["verdict"] == "pass" || check["verdict"] == "skipped") << check.dump();
+      EXPECT_TRUE(check["verdict"] == "pass" || check["verdict"] == "skipped" ||
+                  check["verdict"] == "warn")
+          << check.dump();
     }
   }
 }
@@ -193,13 +222,16 @@ TEST_F(CheckText, PrintsOneVerdictLinePerCheckAndASummary) {
   TCliRun run;
   Run({"check", "--params", "set.json"}, run);
   EXPECT_EQ(run.Status, 1);
-  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 15) << run.Out;
+  EXPECT_EQ(std::count(run.Out.begin(), run.Out.end(), '\n'), 17) << run.Out;
   EXPECT_NE(run.Out.find("PASS     n is a prime\n"), std::string::npos) << run.Out;
   EXPECT_NE(run.Out.find("FAIL     no small embedding degree (n divides no p^k - 1 for k <= 20): "
                          "n divides p^2 - 1 (embedding degree 2)\n"),
             std::string::npos)
       << run.Out;
-  EXPECT_NE(run.Out.find("The parameters fail: 1 check(s) failed, 0 not run.\n"), std::string::npos)
+  EXPECT_NE(run.Out.find("WARN     n has at least 60 bits: n has only 59 bits"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("The parameters fail: 1 check(s) failed, 0 not run, 1 warning(s).\n"),
+            std::string::npos)
       << run.Out;
 }
 

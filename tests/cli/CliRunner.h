@@ -59,24 +59,26 @@ class CliTest : public ::testing::Test {
 
   std::filesystem::path Path(const std::string& name) const { return dir_ / name; }
 
-  // run := velmorax-cli with args, standard input from stdinPath (empty: /dev/null).
-  void Run(const std::vector<std::string>& args, TCliRun& run,
-           const std::string& stdinPath = "") const {
-    RunProgram(VELMORAX_CLI_PATH, args, run, stdinPath);
+  // run := velmorax-cli with args, standard input from stdinPath (empty: /dev/null),
+  // standard output to stdoutPath (empty: captured in run.Out).
+  void Run(const std::vector<std::string>& args, TCliRun& run, const std::string& stdinPath = "",
+           const std::string& stdoutPath = "") const {
+    RunProgram(VELMORAX_CLI_PATH, args, run, stdinPath, stdoutPath);
   }
 
   // run := program (a path, or a name looked up in PATH, e.g. "openssl") with args, in the
   // test's folder like Run.
   void RunProgram(const std::string& program, const std::vector<std::string>& args, TCliRun& run,
-                  const std::string& stdinPath = "") const {
+                  const std::string& stdinPath = "", const std::string& stdoutPath = "") const {
     const std::string outPath = (dir_ / ".stdout").string();
     const std::string errPath = (dir_ / ".stderr").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(
         &actions, 0, stdinPath.empty() ? "/dev/null" : stdinPath.c_str(), O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    posix_spawn_file_actions_addopen(&actions, 1,
+                                     stdoutPath.empty() ? outPath.c_str() : stdoutPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
     std::vector<std::string> argStrings = {program};

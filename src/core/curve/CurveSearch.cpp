@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CurveValues.h"
+#include "PrimeStepper.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/EcCurve.h"
 
@@ -120,8 +121,10 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
   // probable-prime rounds and yields a curve. Most primes yield none, so a number gets one
   // round first, then the order screen, and the full test only when a curve is in reach;
   // a prime passes every round, so testing in this order changes no result.
+  // One sieve walks all candidates of the search; its values are BigNextPrime's in turn.
+  field::PrimeStepper primes(candidate);
   for (;;) {
-    BigNextPrime(candidate, 1);
+    primes.Next(1, candidate);
     uint8_t D = 0;
     TBigInt cofactor, order;
     if (!FirstScreenedOrder(candidate, minOrderBits, D, cofactor, order)) continue;

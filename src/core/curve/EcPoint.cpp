@@ -156,19 +156,21 @@ void EcPointAdd(const TECPoint& P1, const TECPoint& P2, const TBigInt& p, const 
 
 void EcPointMultiply(const TECPoint& P, const TBigInt& p, const TBigInt& a, const TBigInt& k,
                      TECPoint& R) {
-  std::string bits;
-  BigToBinaryString(k, bits);
-  if (bits == "0") {
+  if (IsZero(k)) {
     SetInfinity(R);
     return;
   }
   // O + P is a copy of P, and so is every later step when P is the point at infinity.
-  if (bits == "1" || P.Infinity) {
+  if (curve::MagnitudeIs(k, 1) || P.Infinity) {
     EcPointCopy(P, R);
     return;
   }
   TECPoint result;
-  if (!jacobian::Multiply(P, p, a, bits, result)) MultiplyAffine(P, p, a, bits, result);
+  if (!jacobian::MultiplyVariableTime(P, p, a, k, result)) {
+    std::string bits;
+    BigToBinaryString(k, bits);
+    MultiplyAffine(P, p, a, bits, result);
+  }
   R = std::move(result);
 }
 

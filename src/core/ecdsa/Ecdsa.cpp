@@ -5,7 +5,9 @@
 #include <string>
 
 #include "BigIntChecks.h"
+#include "CurveField.h"
 #include "CurveValues.h"
+#include "EcJacobian.h"
 #include "velmorax/BigInt.h"
 #include "velmorax/ECDSA.h"
 #include "velmorax/EcCurve.h"
@@ -49,6 +51,36 @@ bool InverseExists(const TBigInt& a, const TBigInt& n, TBigInt& inverse) {
   SetSmall(0, inverse);
   BigInverseMod(a, n, inverse);
   return !IsZero(inverse);
+}
+
+// P := u1*G + u2*R in one joint multiplication, when that gives the point the two multiples
+// added in affine form give: G and R finite on one curve (the same b in y^2 = x^3 + a*x + b,
+// so the group law joins them), both scalars at least 2 (below that the multiples are copies
+// or O, which the affine route keeps unreduced), and a field the engine serves. False
+// otherwise, P untouched.
+bool JointMultipleOnOneCurve(const TECPoint& G, const TBigInt& u1, const TECPoint& R,
+                             const TBigInt& u2, const TBigInt& p, const TBigInt& a, TECPoint& P) {
+  if (G.Infinity || R.Infinity || IsZero(u1) || IsZero(u2) || curve::MagnitudeIs(u1, 1) ||
+      curve::MagnitudeIs(u2, 1)) {
+    return false;
+  }
+  curve::PrimeField F;
+  if (!F.Initialise(p, a)) return false;
+  const auto curveConstant = [&F](const TECPoint& Q, field::FieldElement& b) {
+    field::FieldElement x, y, t;
+    F.FromInteger(Q.X, x);
+    F.FromInteger(Q.Y, y);
+    F.Square(y, b);  // b = y^2 - x^3 - a*x
+    F.Square(x, t);
+    F.Add(t, F.A(), t);
+    F.Multiply(t, x, t);
+    F.Subtract(b, t, b);
+  };
+  field::FieldElement bG, bR;
+  curveConstant(G, bG);
+  curveConstant(R, bR);
+  if (!F.Equal(bG, bR)) return false;
+  return jacobian::MultiplyJointVariableTime(G, u1, R, u2, p, a, P);
 }
 
 }  // namespace
@@ -145,10 +177,13 @@ void EcdsaVerifyDigest(const TBigInt& e, const std::string& r, const std::string
   BigMulMod(e, w, n, u1);
   BigMulMod(rValue, w, n, u2);
 
-  TECPoint u1G, u2R, P;
-  EcPointMultiply(G, p, a, u1, u1G);
-  EcPointMultiply(R, p, a, u2, u2R);
-  EcPointAdd(u1G, u2R, p, a, P);
+  TECPoint P;
+  if (!JointMultipleOnOneCurve(G, u1, R, u2, p, a, P)) {
+    TECPoint u1G, u2R;
+    EcPointMultiply(G, p, a, u1, u1G);
+    EcPointMultiply(R, p, a, u2, u2R);
+    EcPointAdd(u1G, u2R, p, a, P);
+  }
   if (P.Infinity) return;
 
   TBigInt v;

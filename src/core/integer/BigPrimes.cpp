@@ -1,4 +1,5 @@
-// Trial division, the strong probable-prime test and the upward prime search.
+// Trial division by the small-prime table (the strong probable-prime test and the prime
+// search run on the field engine: field/FieldPrimality.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -54,30 +55,6 @@ constexpr TPrimeRuns BuildPrimeRuns() {
 
 constexpr TPrimeRuns kPrimeRuns = BuildPrimeRuns();
 
-TBigInt SmallValue(uint32_t v) {
-  TBigInt a;
-  a.Limbs = {1, v};
-  return a;
-}
-
-bool MagnitudeEquals(const TBigInt& a, const TBigInt& b) {
-  return BigCompareAbs(a, b) == moEqual;
-}
-
-// One strong-probable-prime round for the given base, with n - 1 = 2^s * d.
-bool PassesBase(const TBigInt& base, const TBigInt& n, const TBigInt& nMinusOne, const TBigInt& d,
-                uint32_t s, const TBigInt& one, TBigInt& y, TBigInt& scratch) {
-  BigPowMod(base, d, n, y);
-  if (MagnitudeEquals(y, one) || MagnitudeEquals(y, nMinusOne)) return true;
-  for (uint32_t squaring = 1; squaring < s; ++squaring) {
-    BigSquareMod(y, n, scratch);
-    std::swap(y, scratch);
-    if (MagnitudeEquals(y, nMinusOne)) return true;
-    if (MagnitudeEquals(y, one)) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 void BigTrialDivision(const TBigInt& n, bool& ok) {
@@ -96,58 +73,6 @@ void BigTrialDivision(const TBigInt& n, bool& ok) {
     }
   }
   ok = true;
-}
-
-void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok) {
-  ReseedFromClock();
-  // Outside its domain the test would loop for ever (n = 1) or hand an even modulus to the
-  // Montgomery power, so such an n is simply reported not prime.
-  if (!limbs::IsOddAtLeastThree(n)) {
-    ok = false;
-    return;
-  }
-  TBigInt nMinusOne;
-  BigCopy(n, nMinusOne);
-  nMinusOne.Limbs[1] -= 1;  // n is odd: no borrow
-  TBigInt d;
-  BigCopy(nMinusOne, d);
-  uint32_t s = 0;
-  while ((d.Limbs[1] & 1u) == 0) {
-    BigShiftRight1(d);
-    ++s;
-  }
-  const TBigInt one = SmallValue(1);
-  TBigInt base = SmallValue(0);
-  TBigInt y;
-  TBigInt scratch;
-  ok = true;
-  for (uint32_t round = 0; round < count && ok; ++round) {
-    base.Limbs[1] = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
-    // A prime base divisible by n is n itself, a prime the strong test cannot judge (its
-    // power is 0), so it passes the round.
-    ok = MagnitudeEquals(base, n) || PassesBase(base, n, nMinusOne, d, s, one, y, scratch);
-  }
-}
-
-void BigIsProbablePrime(const TBigInt& n, uint32_t count, bool& ok) {
-  BigTrialDivision(n, ok);
-  if (ok) BigMillerRabin(n, count, ok);
-}
-
-void BigNextPrime(TBigInt& n, uint8_t count) {
-  // Every odd number from 3 to 10005 fails trial division, and nothing else happens to
-  // it, so a lower start may begin at 10005; a negative start (whose magnitude the
-  // stepping would grow) is one of them.
-  static const TBigInt lowestOddStart = SmallValue(10005);
-  if (n.Sign == 0 || BigCompareAbs(n, lowestOddStart) == moSmaller) BigCopy(lowestOddStart, n);
-  n.Limbs[1] |= 1u;  // an even lowest digit gains 1; no carry can arise
-  static const TBigInt two = SmallValue(2);
-  bool ok = false;
-  do {
-    BigAddInPlace(n, two);
-    BigIsProbablePrime(n, count, ok);
-  } while (!ok);
-  VELMORAX_CHECK_NORMAL(n);
 }
 
 }  // namespace velmorax

@@ -1,4 +1,4 @@
-// Jacobi symbols and square roots modulo an odd prime.
+// Jacobi symbols (square roots modulo a prime are in field/FieldSquareRoot.cpp).
 //
 // BigJacobi runs the binary Jacobi algorithm on the values packed into 64-bit words: it
 // needs only subtractions and shifts (and one short remainder once the modulus fits 32
@@ -173,36 +173,6 @@ TDoubleWord ShortMagnitude(const TBigInt& a) {
   return w;
 }
 
-bool IsOneValue(const TBigInt& a) {
-  return a.Limbs[0] == 1 && a.Limbs[1] == 1;
-}
-
-void SetSmall(uint32_t v, TBigInt& a) {
-  a.Sign = 1;
-  a.Limbs.assign({1, v});
-}
-
-uint32_t BitLength(const TBigInt& a) {
-  const uint32_t count = a.Limbs[0];
-  return (count - 1) * kDigitBits + static_cast<uint32_t>(std::bit_width(a.Limbs[count]));
-}
-
-// z := the smallest non-residue modulo p, searched from 2. For a prime p it lies below
-// 2 ln(p)^2 (Bach, under the extended Riemann hypothesis), far inside the bound of
-// bitlength(p)^2 used here; the search stops early when z reaches p or shares a factor with
-// it, which only happens for a composite p. Returns whether a non-residue was found.
-bool FindSmallestNonResidue(const TBigInt& p, const TWords& pWords, uint32_t& z) {
-  const uint64_t bits = BitLength(p);
-  const uint64_t limit = std::min<uint64_t>(bits * bits + 2, 0x7FFFFFFFu);
-  for (z = 2; z <= limit; ++z) {
-    if (p.Limbs[0] == 1 && z >= p.Limbs[1]) return false;
-    const int32_t symbol = JacobiOfValues(TWords{z}, pWords);
-    if (symbol == -1) return true;
-    if (symbol == 0) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
 void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
@@ -232,74 +202,6 @@ void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
   }
   j = JacobiOfValues(std::move(aWords), std::move(nWords));
   if (negativeFlips && !reduce) j = -j;
-}
-
-void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {
-  if (!limbs::IsOddAtLeastThree(p)) {
-    SetSmall(0, r);
-    return;
-  }
-  // Powers and the inverse of a mod p equal those of a; reducing first also gives a
-  // negative a its Euclidean meaning.
-  TBigInt residue;
-  BigMod(a, p, residue);
-  if (limbs::IsZero(residue)) {
-    SetSmall(0, r);
-    return;
-  }
-  TBigInt q;
-  BigCopy(p, q);
-  q.Limbs[1] -= 1;  // p is odd: no borrow
-  uint32_t s = 0;
-  while ((q.Limbs[1] & 1u) == 0) {
-    BigShiftRight1(q);
-    ++s;
-  }
-  // With s = 1 the loop below has no pass, so the non-residue, c and a^-1 are never used.
-  TBigInt c;
-  TBigInt aInverse;
-  if (s >= 2) {
-    TWords pWords;
-    MagnitudeToWords(p, pWords);
-    uint32_t z = 0;
-    if (!FindSmallestNonResidue(p, pWords, z)) {
-      SetSmall(0, r);
-      return;
-    }
-    TBigInt zValue;
-    SetSmall(z, zValue);
-    BigPowMod(zValue, q, p, c);
-    SetSmall(0, aInverse);  // stays 0 if a has no inverse (p not prime)
-    BigInverseMod(residue, p, aInverse);
-  }
-  TBigInt halfQPlusOne;
-  TBigInt one;
-  SetSmall(1, one);
-  BigAdd(q, one, halfQPlusOne);
-  BigShiftRight1(halfQPlusOne);
-  TBigInt x;
-  BigPowMod(residue, halfQPlusOne, p, x);
-
-  TBigInt b;
-  TBigInt scratch;
-  for (uint32_t i = 0; i + 2 <= s; ++i) {
-    BigSquareMod(x, p, scratch);
-    BigMulMod(scratch, aInverse, p, b);
-    for (uint32_t k = 0; k + i + 2 < s; ++k) {
-      BigSquareMod(b, p, scratch);
-      std::swap(b, scratch);
-    }
-    if (!IsOneValue(b)) {
-      BigMulMod(x, c, p, scratch);
-      std::swap(x, scratch);
-    }
-    if (i + 2 < s) {
-      BigSquareMod(c, p, scratch);
-      std::swap(c, scratch);
-    }
-  }
-  r = std::move(x);
-  VELMORAX_CHECK_NORMAL(r);
 }
 
 }  // namespace velmorax

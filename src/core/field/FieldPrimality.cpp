@@ -1,0 +1,113 @@
+// The strong probable-prime test and the upward prime search on the field engine: one field
+// context per tested number serves all its rounds, and the search steps through the
+// survivors of a small-prime sieve, so the test only meets numbers trial division passes.
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+#include "BigIntChecks.h"
+#include "MontgomeryField.h"
+#include "PrimeCandidates.h"
+#include "PrimeStepper.h"
+#include "ResidueArithmetic.h"
+#include "SmallValues.h"
+#include "velmorax/BigInt.h"
+#include "velmorax/Random.h"
+
+namespace velmorax {
+namespace {
+
+// Miller-Rabin draws its bases from the first 1227 table entries; 9973 is never drawn.
+constexpr int32_t kBaseChoices = 1227;
+
+// count rounds with n - 1 = 2^s * d; a base equal to n passes.
+template <class Residues>
+bool StrongProbablePrime(const Residues& residues, const TBigInt& n, const TBigInt& d, uint32_t s,
+                         uint32_t count) {
+  TBigInt base = values::Small(0);
+  typename Residues::Element x, y;
+  for (uint32_t round = 0; round < count; ++round) {
+    base.Limbs[1] = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
+    // A prime base divisible by n is n itself, a prime the strong test cannot judge (its
+    // power is 0), so it passes the round.
+    if (BigCompareAbs(base, n) == moEqual) continue;
+    residues.From(base, x);
+    residues.Power(x, d, y);
+    if (residues.Equal(y, residues.One()) || residues.Equal(y, residues.MinusOne())) continue;
+    bool passed = false;
+    for (uint32_t squaring = 1; squaring < s && !passed; ++squaring) {
+      residues.Square(y, y);
+      if (residues.Equal(y, residues.MinusOne())) passed = true;
+      if (residues.Equal(y, residues.One())) return false;
+    }
+    if (!passed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok) {
+  ReseedFromClock();
+  // Outside its domain the test would loop for ever (n = 1) or hand an even modulus to the
+  // Montgomery power, so such an n is simply reported not prime.
+  if (!values::IsOddAtLeastThree(n)) {
+    ok = false;
+    return;
+  }
+  TBigInt d;
+  BigCopy(n, d);
+  d.Limbs[1] -= 1;  // n is odd: no borrow
+  uint32_t s = 0;
+  while ((d.Limbs[1] & 1u) == 0) {
+    BigShiftRight1(d);
+    ++s;
+  }
+  field::MontgomeryField F;
+  if (F.Initialise(n)) {
+    ok = StrongProbablePrime(field::FieldResidues(F), n, d, s, count);
+  } else {
+    ok = StrongProbablePrime(field::IntegerResidues(n), n, d, s, count);
+  }
+}
+
+void BigIsProbablePrime(const TBigInt& n, uint32_t count, bool& ok) {
+  BigTrialDivision(n, ok);
+  if (ok) BigMillerRabin(n, count, ok);
+}
+
+namespace field {
+
+PrimeStepper::PrimeStepper(const TBigInt& start) {
+  // Every odd number from 3 to 10005 fails trial division, and nothing else happens to
+  // it, so a lower start may begin at 10005; a negative start (whose magnitude the
+  // stepping would grow) is one of them.
+  TBigInt from;
+  const TBigInt lowestOddStart = values::Small(10005);
+  if (!values::HoldsNumber(start) || start.Sign == 0 ||
+      BigCompareAbs(start, lowestOddStart) == moSmaller) {
+    BigCopy(lowestOddStart, from);
+  } else {
+    BigCopy(start, from);
+  }
+  from.Limbs[1] |= 1u;  // an even lowest digit gains 1; no carry can arise
+  sieve_.Start(from);
+}
+
+void PrimeStepper::Next(uint32_t rounds, TBigInt& p) {
+  bool ok = false;
+  do {
+    sieve_.Next(p);
+    BigMillerRabin(p, rounds, ok);
+  } while (!ok);
+  VELMORAX_CHECK_NORMAL(p);
+}
+
+}  // namespace field
+
+void BigNextPrime(TBigInt& n, uint8_t count) {
+  field::PrimeStepper stepper(n);
+  stepper.Next(count, n);
+}
+
+}  // namespace velmorax

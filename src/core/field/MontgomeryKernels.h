@@ -1,0 +1,169 @@
+// The Montgomery kernels on 64-bit words, least significant first: products through
+// unsigned __int128, a squaring that forms each cross product once, modular addition and
+// subtraction. A nonzero template argument N fixes the word count at compile time so that
+// the loops of the usual field sizes unroll; N = 0 reads the count n at run time. Every
+// output may be one of the inputs (results are formed in locals or the scratch first).
+#pragma once
+
+#include <cstdint>
+
+namespace velmorax::field {
+
+using Word = uint64_t;
+using DoubleWord = unsigned __int128;
+
+// a * b + c + d as (high, low): the sum fits two words. Written with word additions and
+// their carries, which the compiler turns into add/adc without spilling a 128-bit value.
+inline Word MultiplyAdd(Word a, Word b, Word c, Word d, Word& high) {
+  const DoubleWord product = static_cast<DoubleWord>(a) * b;
+  Word low = static_cast<Word>(product);
+  Word h = static_cast<Word>(product >> 64);
+  low += c;
+  h += low < c ? 1 : 0;
+  low += d;
+  h += low < d ? 1 : 0;
+  high = h;
+  return low;
+}
+
+// x >= y over n words.
+inline bool WordsNotBelow(const Word* x, const Word* y, uint32_t n) {
+  for (uint32_t i = n; i-- > 0;) {
+    if (x[i] != y[i]) return x[i] > y[i];
+  }
+  return true;
+}
+
+// x -= y over n words; returns the borrow.
+inline Word SubtractWordsInPlace(Word* x, const Word* y, uint32_t n) {
+  Word borrow = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const DoubleWord d = static_cast<DoubleWord>(x[i]) - y[i] - borrow;
+    x[i] = static_cast<Word>(d);
+    borrow = static_cast<Word>(d >> 64) & 1u;
+  }
+  return borrow;
+}
+
+// -m^-1 mod 2^64 for an odd m0 (Newton's iteration doubles the correct low bits).
+inline Word NegatedInverse(Word m0) {
+  Word x = m0;  // correct to 3 bits for odd m0
+  for (int i = 0; i < 5; ++i) x *= 2 - m0 * x;
+  return 0 - x;
+}
+
+// r := (x + y) mod m for x, y < m.
+template <uint32_t N>
+inline void AddModWords(Word* r, const Word* x, const Word* y, const Word* m, uint32_t n) {
+  const uint32_t k = N != 0 ? N : n;
+  Word carry = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    const DoubleWord s = static_cast<DoubleWord>(x[i]) + y[i] + carry;
+    r[i] = static_cast<Word>(s);
+    carry = static_cast<Word>(s >> 64);
+  }
+  if (carry != 0 || WordsNotBelow(r, m, k)) SubtractWordsInPlace(r, m, k);
+}
+
+// r := (x - y) mod m for x, y < m.
+template <uint32_t N>
+inline void SubtractModWords(Word* r, const Word* x, const Word* y, const Word* m, uint32_t n) {
+  const uint32_t k = N != 0 ? N : n;
+  Word borrow = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    const DoubleWord d = static_cast<DoubleWord>(x[i]) - y[i] - borrow;
+    r[i] = static_cast<Word>(d);
+    borrow = static_cast<Word>(d >> 64) & 1u;
+  }
+  if (borrow != 0) {
+    Word carry = 0;
+    for (uint32_t i = 0; i < k; ++i) {
+      const DoubleWord s = static_cast<DoubleWord>(r[i]) + m[i] + carry;
+      r[i] = static_cast<Word>(s);
+      carry = static_cast<Word>(s >> 64);
+    }
+  }
+}
+
+// r := x * y / 2^(64k) mod m for x, y < m: one pass per word of y that adds x * y[i] and
+// q * m together (q chosen to clear the lowest word), so that the two carry chains of a pass
+// run side by side; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
+                                    Word negInverse, uint32_t n, Word* t) {
+  const uint32_t k = N != 0 ? N : n;
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
+  for (uint32_t i = 0; i < k; ++i) {
+    const Word yi = y[i];
+    Word productCarry = 0;
+    const Word low = MultiplyAdd(x[0], yi, t[0], 0, productCarry);
+    const Word q = low * negInverse;
+    Word reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < k; ++j) {
+      const Word product = MultiplyAdd(x[j], yi, t[j], productCarry, productCarry);
+      t[j - 1] = MultiplyAdd(q, m[j], product, reductionCarry, reductionCarry);
+    }
+    Word top = t[k] + productCarry;
+    Word carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    t[k - 1] = top;
+    t[k] = carry;
+  }
+  // t < 2m here, so one subtraction brings it into [0, m).
+  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+}
+
+// r := x^2 / 2^(64k) mod m for x < m, in the pass structure of the multiplication: pass i
+// adds x[i] * (x[i] + 2 * the words of x above i) at word i and up, so each cross product is
+// formed once, and the reduction runs beside it; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
+                                  uint32_t n, Word* t) {
+  const uint32_t k = N != 0 ? N : n;
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
+  // One pass per word of x; with i known at compile time the branches on j fall away, so
+  // the passes of the usual field sizes are laid out in full.
+  const auto pass = [&](uint32_t i) {
+    const Word xi = x[i];
+    Word productCarry = 0;
+    const Word low = i == 0 ? MultiplyAdd(xi, xi, t[0], 0, productCarry) : t[0];
+    const Word q = low * negInverse;
+    Word reductionCarry = 0;
+    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
+    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < k; ++j) {
+      Word sum = t[j];
+      if (j == i) {
+        sum = MultiplyAdd(xi, xi, sum, productCarry, productCarry);
+      } else if (j > i) {
+        // Word j of 2 * (x's words above i): x[j] shifted, with x[j - 1]'s top bit unless
+        // that is x[i] itself.
+        const Word doubled = (x[j] << 1) | (j == i + 1 ? 0 : x[j - 1] >> 63);
+        sum = MultiplyAdd(xi, doubled, sum, productCarry, productCarry);
+      }
+      t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
+    }
+    // Word k: the top bit of 2 * x[k - 1] when it lies above i, and the two carries.
+    const Word extra = i + 1 < k && (x[k - 1] >> 63) != 0 ? xi : 0;
+    Word top = t[k] + productCarry;
+    Word carry = top < productCarry ? 1 : 0;
+    top += reductionCarry;
+    carry += top < reductionCarry ? 1 : 0;
+    top += extra;
+    carry += top < extra ? 1 : 0;
+    t[k - 1] = top;
+    t[k] = carry;
+  };
+  if constexpr (N != 0 && N <= 10) {
+    _Pragma("GCC unroll 10") for (uint32_t i = 0; i < k; ++i) pass(i);
+  } else {
+    for (uint32_t i = 0; i < k; ++i) pass(i);
+  }
+  // t < 2m here, so one subtraction brings it into [0, m).
+  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+}
+
+}  // namespace velmorax::field
