@@ -50,6 +50,12 @@ int RunExport(const TExportOptions& options, std::ostream& out) {
   if (encoding == keDer && !options.HasOutput) {
     throw EBadInput("--format: der is a binary form; give --output FILE to write it");
   }
+  if (options.HasOutput) {
+    RequireOutputTarget("--output", options.Output);
+    if (options.Source.HasParams) {
+      RequireDistinctFiles("--output", options.Output, "--params", options.Source.Params);
+    }
+  }
   const uint32_t required = part == kpParams   ? kCurveKeys
                             : part == kpPublic ? kCurveKeys | FieldBit(pfRx) | FieldBit(pfRy)
                                                : kCurveKeys | FieldBit(pfX);
@@ -68,12 +74,8 @@ int RunExport(const TExportOptions& options, std::ostream& out) {
   }
   std::string bytes;
   WriteKeyEncoding(where, set, part, encoding, bytes);
-  if (options.HasOutput) {
-    WriteFileAtomically("--output", options.Output, bytes,
-                        part == kpPrivate ? faOwnerOnly : faUmask);
-  } else {
-    out << bytes;
-  }
+  WriteResult("--output", options.HasOutput ? options.Output : "-", bytes,
+              part == kpPrivate ? faOwnerOnly : faUmask, out);
   return kExitSuccess;
 }
 

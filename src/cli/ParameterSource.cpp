@@ -1,6 +1,7 @@
 #include "ParameterSource.h"
 
 #include "CliError.h"
+#include "DecimalInput.h"
 #include "NamedCurves.h"
 
 namespace velmorax {
@@ -13,11 +14,15 @@ void ReadParameterSource(const TParameterSource& source, uint32_t required,
                                        "--curve NAME for a named curve");
   }
   if (source.HasParams) {
-    where = "--params " + source.Params;
+    std::string shown;
+    ShowForMessage(source.Params, shown);
+    where = "--params " + shown;
     ReadParameterFile(source.Params, required, command, set);
     return;
   }
-  where = "--curve " + source.Curve;
+  std::string shown;
+  ShowForMessage(source.Curve, shown);
+  where = "--curve " + shown;
   ReadNamedCurve(source.Curve, set);
   for (const TParameterFieldInfo& info : ParameterFields) {
     if ((required & FieldBit(info.Field)) != 0 && !HasField(set, info.Field)) {
