@@ -78,7 +78,9 @@ int RunCheck(const TCheckOptions& options, std::ostream& out) {
   TOutputFormat format = ofText;
   ParseOutputFormat(options.Format, format);
   TParameterSet set;
-  ReadParameterFile(options.Params, kCheckKeys, "check", set);
+  uint32_t index = 0;
+  ParseSetIndex(options.Index, index);
+  ReadParameterFile(options.Params, kCheckKeys, "check", index, set);
   std::vector<TCheckResult> results;
   RunParameterChecks(set, results);
   bool passed = false;

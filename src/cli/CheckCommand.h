@@ -8,6 +8,7 @@ namespace velmorax {
 
 struct TCheckOptions {
   std::string Params;
+  std::string Index;  // --index: which set of a file of several; empty when not given
   std::string Format = "text";
   bool Strict = false;  // a warning fails the set
 };

@@ -29,6 +29,14 @@ const char* const kExitNote =
     "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input or output "
     "that could not be written.";
 
+// What the window's scheme signs, said where sign and verify are explained.
+const char* const kUnhashedNote =
+    "The message is not hashed: only its first bitlen(n) - 1 bits are signed (its 8-bit "
+    "character codes, characters above U+00FF as '?'), about 8 characters at the window's "
+    "sizes. Messages that start alike share a signature: \"Pay Bob 10 EUR\" and \"Pay Bob "
+    "1000000 EUR\" are signed and verified alike. Sign only messages that fit, or their "
+    "digest; a hashed mode is to come.";
+
 const char* const kParamsHelp =
     "Parameter file: what 'generate --format json' writes (one JSON object, numbers as "
     "decimal strings) or the text form 'generate' prints (\"label : value\" lines)";
@@ -39,11 +47,18 @@ std::string Footer(const std::string& lead, const std::string& exitNote = kExitN
   return lead + kNumbersNote + "\n" + exitNote;
 }
 
-// --params FILE, required; needs names the keys the command reads.
-void AddParamsOption(CLI::App& command, std::string& params, const std::string& needs) {
+// --params FILE, required, and --index I for a file of several sets; needs names the keys
+// the command reads.
+void AddParamsOption(CLI::App& command, std::string& params, std::string& index,
+                     const std::string& needs) {
   command.add_option("--params", params, std::string(kParamsHelp) + "; " + needs)
       ->type_name("FILE")
       ->required();
+  command
+      .add_option("--index", index,
+                  "Which parameter set of a --params file that holds several (as 'generate "
+                  "--count K' writes them, in either format), 1 to K; required for such a file")
+      ->type_name("I");
 }
 
 void AddFormatOption(CLI::App& command, std::string& format, const std::string& help) {
@@ -59,8 +74,9 @@ void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*
              ->type_name("TEXT");
   file = command
              .add_option("--message-file", message.File,
-                         "Read the message from FILE ('-' for standard input), UTF-8; every "
-                         "byte counts, a final line break included")
+                         "Read the message from FILE ('-' for standard input); the whole file "
+                         "must be UTF-8, but only its first bitlen(n) - 1 bits are signed, as "
+                         "with --message")
              ->type_name("FILE");
   text->excludes(file);
 }
@@ -107,7 +123,8 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
       ->add_option("--count", options.Count,
                    "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
                        " (default 1). With --start, each further set starts above the "
-                       "previous prime, so a run is reproducible")
+                       "previous prime, so a run is reproducible. sign, verify and check read "
+                       "one set of such a file back with --index I")
       ->type_name("K");
   AddFormatOption(*command, options.Format,
                   "text (default): one \"label : value\" line per number, a blank line "
@@ -134,10 +151,10 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
                   CLI::Option*& output) {
   CLI::App* command = app.add_subcommand(
       "sign",
-      "Sign a message with ECDSA as the window's \"Sign \" does (the message is not hashed: "
-      "its 8-bit character codes, cut to bitlen(n) - 1 bits, are signed; characters above "
-      "U+00FF count as '?'). The nonce is random in 1 .. n-1.");
-  AddParamsOption(*command, options.Params, "sign needs p a b n Gx Gy X");
+      "Sign a message with ECDSA as the window's \"Sign \" does. The nonce is random in 1 .. "
+      "n-1. " +
+          std::string(kUnhashedNote));
+  AddParamsOption(*command, options.Params, options.Index, "sign needs p a b n Gx Gy X");
   AddMessageOptions(*command, options.Message, text, file);
   AddFormatOption(*command, options.Format,
                   "text (default): \"r : ...\" and \"s : ...\" lines; json: {\"r\": ..., "
@@ -158,8 +175,9 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, CLI::Option*& text,
       "verify",
       "Verify an ECDSA signature as the window's \"Verify\" does and print its answer: "
       "\"Signature is valid. && so are the KEYS!\" (exit 0) or \"Signature is not valid.\" "
-      "(exit 1).");
-  AddParamsOption(*command, options.Params, "verify needs p a b n Gx Gy Rx Ry");
+      "(exit 1). " +
+          std::string(kUnhashedNote));
+  AddParamsOption(*command, options.Params, options.Index, "verify needs p a b n Gx Gy Rx Ry");
   AddMessageOptions(*command, options.Message, text, file);
   command->add_option("--r", options.R, "First half of the signature (decimal)")
       ->type_name("R")
@@ -184,7 +202,7 @@ CLI::App* AddCheck(CLI::App& app, TCheckOptions& options) {
           "infinity, h*n in the Hasse interval, R = X*G, n != p, no embedding degree up to 20. "
           "A check whose inputs failed is NOT RUN. WARN (exit 0 unless --strict) marks an n "
           "below 60 bits and an X outside 1 .. n-1.");
-  AddParamsOption(*command, options.Params,
+  AddParamsOption(*command, options.Params, options.Index,
                   "check needs p a b n h Gx Gy, and uses X, Rx, Ry when present");
   command->add_flag("--strict", options.Strict, "Count a warning as a failed check (exit 1)");
   AddFormatOption(*command, options.Format,

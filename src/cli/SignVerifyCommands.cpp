@@ -69,11 +69,14 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
   std::u16string message;
   ReadMessage(options.Message, message);
   if (message.empty()) {
-    throw EBadInput(std::string(options.Message.HasFile ? "--message-file" : "--message") +
+    throw EBadInput((options.Message.HasFile ? "--message-file " + Shown(options.Message.File)
+                                             : std::string("--message")) +
                     ": is empty; there is nothing to sign");
   }
   TParameterSet set;
-  ReadParameterFile(options.Params, kSignKeys, "sign", set);
+  uint32_t index = 0;
+  ParseSetIndex(options.Index, index);
+  ReadParameterFile(options.Params, kSignKeys, "sign", index, set);
   const std::string where = "--params " + Shown(options.Params);
   RequireSigningParameters(where, set);
 
@@ -112,7 +115,9 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out) {
   ParseDecimalField("--s", options.S, srAnySign, value);
 
   TParameterSet set;
-  ReadParameterFile(options.Params, kVerifyKeys, "verify", set);
+  uint32_t index = 0;
+  ParseSetIndex(options.Index, index);
+  ReadParameterFile(options.Params, kVerifyKeys, "verify", index, set);
   RequireVerifyingParameters("--params " + Shown(options.Params), set);
 
   TECPoint G, R;

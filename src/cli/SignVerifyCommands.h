@@ -22,6 +22,7 @@ struct TMessageOptions {
 
 struct TSignOptions {
   std::string Params;
+  std::string Index;  // --index: which set of a file of several; empty when not given
   TMessageOptions Message;
   std::string Format = "text";
   std::string Output;
@@ -30,6 +31,7 @@ struct TSignOptions {
 
 struct TVerifyOptions {
   std::string Params;
+  std::string Index;  // --index: which set of a file of several; empty when not given
   TMessageOptions Message;
   std::string R;
   std::string S;
