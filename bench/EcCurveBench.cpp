@@ -145,7 +145,6 @@ void GenerateCmCurveGmp(benchmark::State& state, int bits) {
                                         MinimumOrderBits(bits), c);
     benchmark::DoNotOptimize(c);
   }
-  if (bits > 521) return;  // our search at 1024 bits takes too long to repeat here
   velmorax::bench::GmpCmCurve theirs;
   velmorax::bench::GmpGenerateCmCurve(GmpStart(bits, kSearchOffsets[0]), MinimumOrderBits(bits),
                                       theirs);
@@ -165,7 +164,7 @@ void GenerateCmCurveGmp(benchmark::State& state, int bits) {
 
 const bool kSearchRegistered = [] {
   for (int bits : {86, 160, 256, 384, 521, 1024}) {
-    const int iterations = bits >= 1024 ? 2 : 8;
+    const int iterations = bits >= 1024 ? 4 : 8;
     benchmark::RegisterBenchmark(
         velmorax::bench::SideBySideName("BM_GenerateCmCurve", "Velmorax", bits).c_str(),
         [bits](benchmark::State& state) { GenerateCmCurveVelmorax(state, bits); })

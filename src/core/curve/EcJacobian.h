@@ -14,9 +14,11 @@ namespace velmorax::jacobian {
 bool MultiplyVariableTime(const TECPoint& P, const TBigInt& p, const TBigInt& a, const TBigInt& k,
                           TECPoint& R);
 
-// R := |k1| * P1 + |k2| * P2 for finite P1, P2 in one pass over both scalars' NAFs
-// (interleaved, one shared doubling per bit); the same point as the two multiples added in
-// affine form. Returns false as MultiplyVariableTime does. R may be P1 or P2.
+// R := |k1| * P1 + |k2| * P2 for finite P1, P2 and any scalars (a zero one adds O) in one pass
+// over both scalars' NAFs (interleaved, one shared doubling per bit); for an odd prime p and
+// both points on one nonsingular curve, the same point as the two multiples added in affine
+// form. Returns false as MultiplyVariableTime does (a point on a singular curve too). R may
+// be P1 or P2.
 bool MultiplyJointVariableTime(const TECPoint& P1, const TBigInt& k1, const TECPoint& P2,
                                const TBigInt& k2, const TBigInt& p, const TBigInt& a, TECPoint& R);
 
