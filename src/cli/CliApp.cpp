@@ -36,6 +36,14 @@ const char* const kExitNote =
     "Exit status: 0 success, 1 signature not valid or a check failed, 2 bad input or output "
     "that could not be written.";
 
+// What the window's scheme signs, said where sign and verify are explained.
+const char* const kUnhashedNote =
+    "The message is not hashed: only its first bitlen(n) - 1 bits are signed (its 8-bit "
+    "character codes, characters above U+00FF as '?'), about 8 characters at the window's "
+    "sizes. Messages that start alike share a signature: \"Pay Bob 10 EUR\" and \"Pay Bob "
+    "1000000 EUR\" are signed and verified alike. Sign only messages that fit, or use --hash "
+    "sha256 (or another digest) for standard ECDSA, where every byte counts.";
+
 const char* const kParamsHelp =
     "Parameter file: what 'generate --format json' writes (one JSON object, numbers as "
     "decimal strings), the text form 'generate' prints (\"label : value\" lines), or PEM or "
@@ -48,11 +56,18 @@ std::string Footer(const std::string& lead, const std::string& exitNote = kExitN
   return lead + kNumbersNote + "\n" + exitNote;
 }
 
-// --params FILE, required; needs names the keys the command reads.
-void AddParamsOption(CLI::App& command, std::string& params, const std::string& needs) {
+// --params FILE, required, and --index I for a file of several sets; needs names the keys
+// the command reads.
+void AddParamsOption(CLI::App& command, std::string& params, std::string& index,
+                     const std::string& needs) {
   command.add_option("--params", params, std::string(kParamsHelp) + "; " + needs)
       ->type_name("FILE")
       ->required();
+  command
+      .add_option("--index", index,
+                  "Which parameter set of a --params file that holds several (as 'generate "
+                  "--count K' writes them, in either format), 1 to K; required for such a file")
+      ->type_name("I");
 }
 
 // --params FILE or --curve NAME, exactly one of them.
@@ -66,6 +81,11 @@ void AddSourceOptions(CLI::App& command, TParameterSource& source, CLI::Option*&
                           "--params (see 'velmorax-cli curves'; secp256r1 and P-256 work too)")
               ->type_name("NAME");
   params->excludes(curve);
+  command
+      .add_option("--index", source.Index,
+                  "Which parameter set of a --params file that holds several (as 'generate "
+                  "--count K' writes them, in either format), 1 to K; required for such a file")
+      ->type_name("I");
 }
 
 void AddHashOption(CLI::App& command, std::string& hash) {
@@ -90,8 +110,9 @@ void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*
              ->type_name("TEXT");
   file = command
              .add_option("--message-file", message.File,
-                         "Read the message from FILE ('-' for standard input), UTF-8 unless "
-                         "--hash is given; every byte counts, a final line break included")
+                         "Read the message from FILE ('-' for standard input). Without --hash the "
+                         "whole file must be UTF-8 but only its first bitlen(n) - 1 bits are "
+                         "signed, as with --message; with --hash every byte counts")
              ->type_name("FILE");
   text->excludes(file);
 }
@@ -180,7 +201,8 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, TGenerateFlags& 
       ->add_option("--count", options.Count,
                    "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
                        " (default 1). With --start, the first K primes above the start that "
-                       "give a curve, ascending, so a run is reproducible")
+                       "give a curve, ascending, so a run is reproducible; "
+                       "sign, verify and check read one set of such a file back with --index I")
       ->type_name("K");
   AddFormatOption(*command, options.Format,
                   "text (default): one \"label : value\" line per number, a blank line "
@@ -216,10 +238,10 @@ CLI::App* AddSign(CLI::App& app, TSignOptions& options, CLI::Option*& text, CLI:
                   CLI::Option*& output, CLI::Option*& format, CLI::Option*& signatureFormat) {
   CLI::App* command = app.add_subcommand(
       "sign",
-      "Sign a message with ECDSA as the window's \"Sign \" does (the message is not hashed: "
-      "its 8-bit character codes, cut to bitlen(n) - 1 bits, are signed; characters above "
-      "U+00FF count as '?'). The nonce is random in 1 .. n-1.");
-  AddParamsOption(*command, options.Params, "sign needs p a b n Gx Gy X");
+      "Sign a message with ECDSA as the window's \"Sign \" does. The nonce is random in 1 .. "
+      "n-1. " +
+          std::string(kUnhashedNote));
+  AddParamsOption(*command, options.Params, options.Index, "sign needs p a b n Gx Gy X");
   AddMessageOptions(*command, options.Message, text, file);
   AddHashOption(*command, options.Hash);
   AddFormatOption(*command, options.Format,
@@ -256,8 +278,9 @@ CLI::App* AddVerify(CLI::App& app, TVerifyOptions& options, TVerifyPresence& giv
       "verify",
       "Verify an ECDSA signature as the window's \"Verify\" does and print its answer: "
       "\"Signature is valid. && so are the KEYS!\" (exit 0) or \"Signature is not valid.\" "
-      "(exit 1).");
-  AddParamsOption(*command, options.Params, "verify needs p a b n Gx Gy Rx Ry");
+      "(exit 1). " +
+          std::string(kUnhashedNote));
+  AddParamsOption(*command, options.Params, options.Index, "verify needs p a b n Gx Gy Rx Ry");
   AddMessageOptions(*command, options.Message, given.Text, given.File);
   AddHashOption(*command, options.Hash);
   given.R = command->add_option("--r", options.R, "First half of the signature (decimal)")

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <set>
+#include <vector>
 
 #include "CliError.h"
 #include "DecimalInput.h"
@@ -120,9 +121,100 @@ void ReadTextSet(const std::string& where, const std::string& content, TParamete
       throw EBadInput(lineWhere +
                       ": expected \"label : value\" (labels P a b n h D Gx Gy X Rx Ry)");
     }
-    const TParameterFieldInfo* info = FieldForTextLabel(Trim(line.substr(0, colon)));
-    if (info == nullptr) continue;
+    const std::string label = Trim(line.substr(0, colon));
+    const TParameterFieldInfo* info = FieldForTextLabel(label);
+    if (info == nullptr) {
+      // A misspelt label would otherwise drop its value without a word.
+      std::string quoted;
+      QuoteForMessage(label, quoted);
+      throw EBadInput(lineWhere + ": " + quoted +
+                      " is not a label; the labels are P a b n h D Gx Gy X Rx Ry");
+    }
     StoreField(*info, lineWhere + " (" + info->TextLabel + ")", Trim(line.substr(colon + 1)), set);
+  }
+}
+
+// The lines of content, without their line breaks.
+std::vector<std::string> Lines(const std::string& content) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= content.size()) {
+    size_t end = content.find('\n', start);
+    if (end == std::string::npos) end = content.size();
+    lines.push_back(content.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The first line of each set in a text file: a set ends at a blank line after which a label
+// it already holds comes again, as between the sets 'generate --count' prints. A set may
+// thus hold blank lines of its own.
+std::vector<size_t> TextSetStarts(const std::vector<std::string>& lines) {
+  std::vector<size_t> starts;
+  uint32_t labels = 0;
+  bool afterBlank = false;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string line = Trim(lines[i]);
+    if (line.empty()) {
+      afterBlank = true;
+      continue;
+    }
+    if (line[0] == '#') continue;
+    const size_t colon = line.find(':');
+    const TParameterFieldInfo* info =
+        colon == std::string::npos ? nullptr : FieldForTextLabel(Trim(line.substr(0, colon)));
+    if (starts.empty() || (afterBlank && info != nullptr && (labels & FieldBit(info->Field)))) {
+      starts.push_back(i);
+      labels = 0;
+    }
+    if (info != nullptr) labels |= FieldBit(info->Field);
+    afterBlank = false;
+  }
+  return starts;
+}
+
+// The first line of each set in a JSON file: one set when the whole content is one JSON
+// text, else one per non-blank line when each is one (JSON Lines, as 'generate --count
+// --format json' writes them). Anything else counts as one set, whose reading then says
+// what is malformed.
+std::vector<size_t> JsonSetStarts(const std::string& content,
+                                  const std::vector<std::string>& lines) {
+  std::vector<size_t> starts;
+  if (nlohmann::json::accept(content)) return {0};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (Trim(lines[i]).empty()) continue;
+    if (!nlohmann::json::accept(lines[i])) return {0};
+    starts.push_back(i);
+  }
+  return starts.empty() ? std::vector<size_t>{0} : starts;
+}
+
+// selected := content with every line outside the chosen set made blank, so that line
+// numbers in error lines stay those of the file. index 0 means no --index was given.
+void SelectSet(const std::string& where, const std::string& content, bool json, uint32_t index,
+               std::string& selected) {
+  const std::vector<std::string> lines = Lines(content);
+  const std::vector<size_t> starts = json ? JsonSetStarts(content, lines) : TextSetStarts(lines);
+  const size_t count = starts.size();
+  if (index == 0 && count > 1) {
+    throw EBadInput(where + ": holds " + std::to_string(count) +
+                    " parameter sets (as 'generate --count' writes them); choose one with "
+                    "--index 1 .. " +
+                    std::to_string(count));
+  }
+  if (index > count) {
+    throw EBadInput(where + ": holds only " + std::to_string(count) + " parameter set" +
+                    (count == 1 ? "" : "s") + "; --index " + std::to_string(index) +
+                    " is beyond them");
+  }
+  const size_t chosen = index == 0 ? 0 : index - 1;
+  const size_t first = starts[chosen];
+  const size_t end = chosen + 1 < count ? starts[chosen + 1] : lines.size();
+  selected.clear();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i >= first && i < end) selected += lines[i];
+    if (i + 1 < lines.size()) selected += '\n';
   }
 }
 
@@ -148,27 +240,41 @@ std::string KeyList(uint32_t mask) {
 }  // namespace
 
 void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
-                       TParameterSet& set) {
+                       uint32_t index, TParameterSet& set) {
   std::string content;
   ReadInputFile("--params", path, kMaxParameterFileBytes, content);
   std::string shown;
   ShowForMessage(path, shown);
-  ParseParameterText("--params " + shown, content, required, command, set);
+  ParseParameterText("--params " + shown, content, required, command, index, set);
+}
+
+void ParseSetIndex(const std::string& text, uint32_t& index) {
+  index = 0;
+  if (text.empty()) return;
+  int64_t value = 0;
+  ParseBoundedCount("--index", text, 1, kMaxParameterSets, value);
+  index = static_cast<uint32_t>(value);
 }
 
 void ParseParameterText(const std::string& where, const std::string& text, uint32_t required,
-                        const std::string& command, TParameterSet& set) {
+                        const std::string& command, uint32_t index, TParameterSet& set) {
   set.Present = 0;
   // A byte-order mark from an editor is not part of either format.
   const std::string content = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
   if (IsKeyEncoding(content)) {
+    if (index > 1) throw EBadInput(where + ": --index: a key or parameters file holds one set");
     ReadKeyEncoding(where, content, set);
-  } else if (content[first] == '{' || content[first] == '[') {
-    ReadJsonSet(where, content, set);
   } else {
-    ReadTextSet(where, content, set);
+    const bool json = content[first] == '{' || content[first] == '[';
+    std::string selected;
+    SelectSet(where, content, json, index, selected);
+    if (json) {
+      ReadJsonSet(where, selected, set);
+    } else {
+      ReadTextSet(where, selected, set);
+    }
   }
   RequirePair(where, set, pfGx, pfGy);
   RequirePair(where, set, pfRx, pfRy);

@@ -42,19 +42,29 @@ inline bool HasField(const TParameterSet& set, TParameterField field) {
   return (set.Present & FieldBit(field)) != 0;
 }
 
+// Most sets one file may hold (what 'generate --count' writes at most).
+constexpr int64_t kMaxParameterSets = 10000;
+
 // set := the parameter set in the file at path, JSON when its first character other than
-// blanks is "{", text otherwise. Unknown keys are ignored; every known key present must hold
-// a non-negative decimal integer (a JSON string or integer), Gx/Gy and Rx/Ry come in pairs,
-// and every field in required must be present. Throws EBadInput("--params <path>...")
-// naming the file, the key or line, and the fault. PEM and DER EC parameters and keys are
-// read as well (see ReadKeyEncoding).
+// blanks is "{", text otherwise. A file of several sets (JSON Lines, or text sets apart by
+// blank lines, as 'generate --count' writes them) needs index, 1-based, to choose one;
+// index 0 means none was given. Unknown JSON keys are ignored, unknown text labels refused;
+// every known key present must hold a non-negative decimal integer (a JSON string or
+// integer), Gx/Gy and Rx/Ry come in pairs, and every field in required must be present.
+// Throws EBadInput("--params <path>...") naming the file, the key or line, and the fault.
+// PEM and DER EC parameters and keys are read as well (see ReadKeyEncoding); such a file
+// holds one set.
 void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
-                       TParameterSet& set);
+                       uint32_t index, TParameterSet& set);
+
+// index := 0 when text is empty (no --index given), else the value of --index TEXT, 1 to
+// kMaxParameterSets; throws EBadInput("--index: ...") for anything else.
+void ParseSetIndex(const std::string& text, uint32_t& index);
 
 // As ReadParameterFile on content already read; where ("--params <path>") starts every
 // error line.
 void ParseParameterText(const std::string& where, const std::string& content, uint32_t required,
-                        const std::string& command, TParameterSet& set);
+                        const std::string& command, uint32_t index, TParameterSet& set);
 
 // line := the set's present fields as one JSON object on one line (no line break), in the
 // order p a b n h D Gx Gy X Rx Ry, numbers as decimal strings.

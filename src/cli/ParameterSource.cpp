@@ -17,9 +17,12 @@ void ReadParameterSource(const TParameterSource& source, uint32_t required,
     std::string shown;
     ShowForMessage(source.Params, shown);
     where = "--params " + shown;
-    ReadParameterFile(source.Params, required, command, set);
+    uint32_t index = 0;
+    ParseSetIndex(source.Index, index);
+    ReadParameterFile(source.Params, required, command, index, set);
     return;
   }
+  if (!source.Index.empty()) throw EBadInput("--index: only applies to a --params file");
   std::string shown;
   ShowForMessage(source.Curve, shown);
   where = "--curve " + shown;

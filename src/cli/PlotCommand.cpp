@@ -39,7 +39,7 @@ uint32_t WordOf(const TBigInt& v) {
 
 void PictureFromFile(const std::string& path, TCurvePicture& picture) {
   TParameterSet set;
-  ReadParameterFile(path, kPlotKeys, "plot", set);
+  ReadParameterFile(path, kPlotKeys, "plot", 0, set);
   const std::string where = "--params " + path + ": ";
   const uint32_t bits = BitsOf(set.P);
   if (bits > kMaxPlotFieldBits) {

@@ -178,7 +178,9 @@ int RunSign(const TSignOptions& options, std::ostream& out) {
     if (characters.empty()) throw EBadInput(message.Where + ": is empty; there is nothing to sign");
   }
   TParameterSet set;
-  ReadParameterFile(options.Params, kSignKeys, "sign", set);
+  uint32_t index = 0;
+  ParseSetIndex(options.Index, index);
+  ReadParameterFile(options.Params, kSignKeys, "sign", index, set);
   const std::string where = "--params " + Shown(options.Params);
   RequireSigningParameters(where, set);
 
@@ -244,7 +246,9 @@ int RunVerify(const TVerifyOptions& options, std::ostream& out, std::ostream& er
   }
 
   TParameterSet set;
-  ReadParameterFile(options.Params, kVerifyKeys, "verify", set);
+  uint32_t index = 0;
+  ParseSetIndex(options.Index, index);
+  ReadParameterFile(options.Params, kVerifyKeys, "verify", index, set);
   RequireVerifyingParameters("--params " + Shown(options.Params), set);
 
   std::string r = options.R, s = options.S;

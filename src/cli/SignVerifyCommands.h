@@ -23,6 +23,7 @@ struct TMessageOptions {
 
 struct TSignOptions {
   std::string Params;
+  std::string Index;  // --index: which set of a file of several; empty when not given
   TMessageOptions Message;
   std::string Hash = "none";
   std::string Format = "text";
@@ -35,6 +36,7 @@ struct TSignOptions {
 
 struct TVerifyOptions {
   std::string Params;
+  std::string Index;  // --index: which set of a file of several; empty when not given
   TMessageOptions Message;
   std::string Hash = "none";
   std::string R;

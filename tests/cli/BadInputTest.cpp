@@ -248,6 +248,56 @@ const std::vector<TBadInputCase>& BadInputCases() {
        {{"set.json", GoodSetWith("n", "\"1000003\"")}},
        "--params set.json: n is not the order of G"},
       // Each refusal names the real fault, not a symptom further down.
+      // Echoed values are quoted or escaped: nothing in an error line reaches the terminal
+      // as a control sequence.
+      {"EscapeInTheCommandName",
+       {"gen\x1B[2J"},
+       {},
+       "\"gen\\x1B[2J\" is not a command; the commands are"},
+      {"EscapeInAnOption",
+       {"check", "--params", "k.json", "--\x1B]0;owned\x07"},
+       {},
+       "The following argument was not expected: --\\x1B]0;owned\\x07"},
+      {"EscapeInAnOptionBeforeTheCommand", {"-\x1B[31m"}, {}, "\"-\\x1B[31m\" is not an option"},
+      {"HighBytesInAJsonValue",
+       {"check", "--params", "set.json"},
+       {{"set.json", "{\"p\": \"1\xFF\x1B[31m\"}"}},
+       "--params set.json: malformed JSON"},
+      {"HighBytesInARepeatedJsonKey",
+       {"check", "--params", "set.json"},
+       {{"set.json", "{\"\xC3\xA9\": \"1\", \"\xC3\xA9\": \"2\"}"}},
+       "key \"\\xC3\\xA9\" is given twice"},
+      {"EscapeInAFileName",
+       {"check", "--params", "a\x1B[2J.json"},
+       {},
+       "--params \"a\\x1B[2J.json\": cannot open"},
+      // Smaller faults of the readers.
+      {"EmptyMessageFileNamesTheFile",
+       {"sign", "--params", "set.json", "--message-file", "m.txt"},
+       {{"set.json", kGoodSet}, {"m.txt", ""}},
+       "--message-file m.txt: is empty; there is nothing to sign"},
+      {"UnknownTextLabel",
+       {"check", "--params", "set.txt"},
+       {{"set.txt", "P : 17\nGz : 3\n"}},
+       "--params set.txt line 2: \"Gz\" is not a label; the labels are P a b n h D Gx Gy X Rx Ry"},
+      {"SeveralTextSetsWithoutIndex",
+       {"check", "--params", "sets.txt"},
+       {{"sets.txt", "P : 17\na : 2\n\nP : 19\na : 3\n\nP : 23\n"}},
+       "--params sets.txt: holds 3 parameter sets (as 'generate --count' writes them); choose "
+       "one with --index 1 .. 3"},
+      {"SeveralJsonLinesWithoutIndex",
+       {"sign", "--params", "sets.json", "--message", "hi"},
+       {{"sets.json", kGoodSet + "\n" + kGoodSet + "\n"}},
+       "--params sets.json: holds 2 parameter sets"},
+      {"IndexBeyondTheSets",
+       {"verify", "--params", "sets.json", "--index", "3", "--message", "hi", "--r", "1", "--s",
+        "1"},
+       {{"sets.json", kGoodSet + "\n" + kGoodSet + "\n"}},
+       "--params sets.json: holds only 2 parameter sets; --index 3 is beyond them"},
+      {"IndexZero",
+       {"check", "--params", "set.json", "--index", "0"},
+       {{"set.json", kGoodSet}},
+       "--index: 0 is out of range; must be from 1 to 10000"},
       {"SignWithOrderTwo",
        {"sign", "--params", "set.json", "--message", "hi"},
        {{"set.json", R"({"p":"10007","a":"2","b":"0","n":"2","Gx":"0","Gy":"0","X":"1"})"}},
@@ -431,6 +481,10 @@ void ExpectRefused(const TCliRun& run, const std::string& expected,
   EXPECT_EQ(run.Err.back(), '\n');
   EXPECT_NE(run.Err.find(expected), std::string::npos)
       << "expected \"" << expected << "\" in " << run.Err;
+  for (size_t i = 0; i + 1 < run.Err.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(run.Err[i]);
+    EXPECT_TRUE(byte >= 0x20 && byte < 0x7F) << "raw byte " << int(byte) << " in " << run.Err;
+  }
   EXPECT_EQ(after, before);
 }
 
@@ -463,6 +517,56 @@ TEST_P(HostileTarget, IsRefusedWithOneLineAndLeftAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileTarget, ::testing::ValuesIn(HostileTargetCases()),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+using SeveralSets = CliTest;
+
+TEST_F(SeveralSets, WhatGenerateCountWritesIsReadBackOneSetAtATime) {
+  for (const char* format : {"text", "json"}) {
+    TCliRun run;
+    Run({"generate", "--start", "4294967296", "--count", "3", "--format", format, "--output",
+         "sets"},
+        run);
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    std::vector<std::string> primes;
+    for (const char* index : {"1", "2", "3"}) {
+      Run({"check", "--params", "sets", "--index", index, "--format", "json"}, run);
+      ASSERT_NE(run.Status, 2) << format << " " << index << ": " << run.Err;
+      Run({"sign", "--params", "sets", "--index", index, "--message", "hi"}, run);
+      ASSERT_EQ(run.Status, 0) << format << " " << index << ": " << run.Err;
+      Run({"verify", "--params", "sets", "--index", index, "--message", "hi", "--r",
+           LabelledValue(run.Out, "r"), "--s", LabelledValue(run.Out, "s")},
+          run);
+      EXPECT_EQ(run.Status, 0) << format << " " << index << ": " << run.Out << run.Err;
+    }
+    Run({"check", "--params", "sets"}, run);
+    EXPECT_EQ(run.Status, 2);
+    EXPECT_NE(run.Err.find("holds 3 parameter sets"), std::string::npos) << run.Err;
+  }
+}
+
+// The window's scheme signs only the leading bitlen(n) - 1 bits of a message; the help says
+// so, and this is what it warns about.
+using UnhashedMessage = CliTest;
+
+TEST_F(UnhashedMessage, MessagesThatStartAlikeShareASignatureAsTheHelpSays) {
+  TCliRun run;
+  Run({"generate", "--start", "4611686018427387904", "--order-bits", "60", "--format", "json",
+       "--output", "key.json"},
+      run);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  Run({"sign", "--params", "key.json", "--message", "Pay Bob 10 EUR"}, run);
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  const std::string r = LabelledValue(run.Out, "r"), s = LabelledValue(run.Out, "s");
+  Run({"verify", "--params", "key.json", "--message", "Pay Bob 1000000 EUR", "--r", r, "--s", s},
+      run);
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  for (const char* command : {"sign", "verify"}) {
+    Run({command, "--help"}, run);
+    EXPECT_NE(run.Out.find("only its first bitlen(n) - 1 bits are signed"), std::string::npos);
+    EXPECT_NE(run.Out.find("\"Pay Bob 10 EUR\" and \"Pay Bob 1000000 EUR\""), std::string::npos);
+    EXPECT_EQ(run.Out.find("every byte counts"), std::string::npos);
+  }
+}
 
 using HelpText = CliTest;
 

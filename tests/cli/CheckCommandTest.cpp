@@ -242,3 +242,33 @@ TEST_F(CheckText, PrintsOneVerdictLinePerCheckAndASummary) {
 
 }  // namespace
 }  // namespace velmorax::clitest
+
+namespace velmorax::clitest {
+namespace {
+
+using CheckWarnings = CliTest;
+
+TEST_F(CheckWarnings, PassWithAWarnLineAndFailOnlyWhenStrict) {
+  // X + n gives the same public key, but a key should lie below n.
+  WriteFile(
+      Path("set.json"),
+      ParameterJson(With(
+          kSecp256k1,
+          {{"X",
+            "115792089237316195423570985008687907852861762136275055635334132606947601551152"}})));
+  TCliRun run;
+  Run({"check", "--params", "set.json"}, run);
+  EXPECT_EQ(run.Status, 0) << run.Out;
+  EXPECT_NE(run.Out.find("WARN     X lies in 1 .. n-1: X is not below n"), std::string::npos)
+      << run.Out;
+  EXPECT_NE(run.Out.find("The parameters pass every check, 1 warning(s).\n"), std::string::npos)
+      << run.Out;
+  Run({"check", "--params", "set.json", "--strict"}, run);
+  EXPECT_EQ(run.Status, 1) << run.Out;
+  EXPECT_NE(run.Out.find("The parameters fail: 0 check(s) failed, 0 not run, 1 warning(s).\n"),
+            std::string::npos)
+      << run.Out;
+}
+
+}  // namespace
+}  // namespace velmorax::clitest

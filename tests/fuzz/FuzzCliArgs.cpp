@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 2) {
     FUZZ_CHECK(line.rfind("velmorax-cli: ", 0) == 0, "refusal starts with the name: " + line);
     FUZZ_CHECK(line.find('\n') == line.size() - 1, "refusal is one line: " + line);
-    FUZZ_CHECK(line.find("internal error") == std::string::npos, "no internal error: " + line);
+    FUZZ_CHECK(line.rfind("velmorax-cli: internal error", 0) != 0, "no internal error: " + line);
   } else {
     FUZZ_CHECK(line.empty(), "nothing on standard error unless refused: " + line);
   }

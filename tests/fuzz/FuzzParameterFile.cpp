@@ -38,7 +38,7 @@ void CheckOneLine(const EBadInput& error) {
 void ReadsBackAs(const std::string& text, const TParameterSet& set) {
   TParameterSet again;
   try {
-    ParseParameterText("--params fuzz", text, 0, "check", again);
+    ParseParameterText("--params fuzz", text, 0, "check", 0, again);
   } catch (const EBadInput& error) {
     FUZZ_CHECK(false, std::string("written set is refused: ") + error.what());
   }
@@ -53,17 +53,14 @@ void RefusalIsOneLine(const std::function<void()>& use) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size > 16384) return 0;
-  const std::string content(reinterpret_cast<const char*>(data), size);
+// Reads content choosing the set index (0: none), and follows an accepted set through.
+void ReadAndUse(const std::string& content, uint32_t index) {
   TParameterSet set;
   try {
-    ParseParameterText("--params fuzz", content, 0, "check", set);
+    ParseParameterText("--params fuzz", content, 0, "check", index, set);
   } catch (const EBadInput& error) {
     CheckOneLine(error);
-    return 0;
+    return;
   }
   std::string json, text;
   FormatParameterSetJson(set, json);
@@ -71,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ReadsBackAs(json, set);
   // A set of unknown keys only is empty, and so is its text form, which reads as no set.
   if (set.Present != 0) ReadsBackAs(text, set);
-  if ((set.Present & kCheckKeys) != kCheckKeys) return 0;
+  if ((set.Present & kCheckKeys) != kCheckKeys) return;
 
   std::vector<TCheckResult> results;
   RunParameterChecks(set, results);
@@ -84,5 +81,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (HasField(set, pfRx)) {
     RefusalIsOneLine([&] { RequireVerifyingParameters("--params fuzz", set); });
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size > 16384) return 0;
+  const std::string content(reinterpret_cast<const char*>(data), size);
+  ReadAndUse(content, 0);
+  // A file of several sets is read once more with one of them chosen.
+  ReadAndUse(content, 1 + size % 4);
   return 0;
 }
