@@ -10,6 +10,7 @@ namespace velmorax {
 void SetKeyPair(const TBigInt& X, TGenParams& result) {
   BigCopy(X, result.X);
   const TShapedCurve& curve = result.Curve;
+  // X is the private key: its multiple runs on the constant-time path.
   EcPointMultiplySecret(curve.G, curve.P, curve.A, curve.N, result.X, result.R);
 }
 
