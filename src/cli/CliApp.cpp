@@ -1,8 +1,11 @@
 #include "CliApp.h"
 
+#include <unistd.h>
+
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <new>
 #include <string>
 
@@ -13,6 +16,7 @@
 #include "ExportCommand.h"
 #include "GenerateCommand.h"
 #include "OutputFormat.h"
+#include "PlotCommand.h"
 #include "SignVerifyCommands.h"
 #include "velmorax/CurveChecks.h"
 #include "velmorax/Version.h"
@@ -92,9 +96,51 @@ void AddMessageOptions(CLI::App& command, TMessageOptions& message, CLI::Option*
   text->excludes(file);
 }
 
-CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fieldBits,
-                      CLI::Option*& start, CLI::Option*& orderBits, CLI::Option*& privateKey,
-                      CLI::Option*& output) {
+// The options of generate whose presence matters beyond their value.
+struct TGenerateFlags {
+  CLI::Option *FieldBits, *Start, *OrderBits, *PrivateKey, *Output, *MaxCofactor, *Discriminant,
+      *Weak, *Threads;
+};
+
+// Shape, weak kinds and threads of generate.
+void AddGenerateShape(CLI::App& command, TGenerateOptions& options, TGenerateFlags& flags) {
+  command.add_flag("--prime-order", options.PrimeOrder,
+                   "Only curves of prime order (h = 1). Discriminants 1 and 2 never give one "
+                   "(their traces are even, so the group order is even): the search uses the "
+                   "others");
+  flags.MaxCofactor =
+      command
+          .add_option("--max-cofactor", options.MaxCofactor,
+                      "Accept a cofactor h of at most H (n prime, of the minimum size); 1 to "
+                      "10^18")
+          ->type_name("H");
+  flags.Discriminant = command
+                           .add_option("--discriminant", options.Discriminant,
+                                       "Build every curve with discriminant D, one of 1, 2, 3, "
+                                       "7, 11, 19, 43, 67, 163; primes where D does not serve "
+                                       "are skipped")
+                           ->type_name("D");
+  flags.Weak = command
+                   .add_option("--weak", options.Weak,
+                               "Deliberately weak curves for testing implementations (a "
+                               "warning goes to standard error, JSON gets a \"weak\" key): "
+                               "anomalous (#E = p), supersingular (#E = p + 1, embedding "
+                               "degree 2), small-subgroup (n of 16 to 20 bits, large cofactor)")
+                   ->type_name("KIND");
+  flags.Threads = command
+                      .add_option("--threads", options.Threads,
+                                  "Threads that search (1 to " + std::to_string(kMaxThreads) +
+                                      ", default: all cores); the output is the same for any "
+                                      "number")
+                      ->type_name("T");
+}
+
+CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, TGenerateFlags& flags) {
+  CLI::Option*& fieldBits = flags.FieldBits;
+  CLI::Option*& start = flags.Start;
+  CLI::Option*& orderBits = flags.OrderBits;
+  CLI::Option*& privateKey = flags.PrivateKey;
+  CLI::Option*& output = flags.Output;
   CLI::App* command = app.add_subcommand(
       "generate",
       "Generate domain parameters and a key pair by complex multiplication. Without options it "
@@ -133,8 +179,8 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
   command
       ->add_option("--count", options.Count,
                    "Number of parameter sets, 1 to " + std::to_string(kMaxCount) +
-                       " (default 1). With --start, each further set starts above the "
-                       "previous prime, so a run is reproducible")
+                       " (default 1). With --start, the first K primes above the start that "
+                       "give a curve, ascending, so a run is reproducible")
       ->type_name("K");
   AddFormatOption(*command, options.Format,
                   "text (default): one \"label : value\" line per number, a blank line "
@@ -151,12 +197,17 @@ CLI::App* AddGenerate(CLI::App& app, TGenerateOptions& options, CLI::Option*& fi
                             "device, FIFO, folder or symbolic link is refused, not replaced")
                ->type_name("FILE");
   fieldBits->excludes(start);
+  AddGenerateShape(*command, options, flags);
   command->footer(
       Footer("Examples:\n"
              "  velmorax-cli generate\n"
              "  velmorax-cli generate --field-bits 256 --format json --output key.json\n"
              "  velmorax-cli generate --start 1208925819614629174706189 --format json\n"
              "  velmorax-cli generate --field-bits 128 --count 10 --format json\n"
+             "  velmorax-cli generate --field-bits 256 --prime-order --discriminant 43\n"
+             "  velmorax-cli generate --start 1208925819614629174706189 --count 1000 --threads 2\n"
+             "  velmorax-cli generate --field-bits 160 --weak anomalous --format json\n"
+
              "  velmorax-cli generate --field-bits 256 --format pem --output key.pem\n\n"));
   return command;
 }
@@ -293,6 +344,39 @@ CLI::App* AddCurves(CLI::App& app) {
   return command;
 }
 
+// Progress is drawn only for a person: standard error of the process, on a terminal.
+bool IsTerminal(const std::ostream& err) {
+  return &err == &std::cerr && isatty(STDERR_FILENO) == 1;
+}
+
+CLI::App* AddPlot(CLI::App& app, TPlotOptions& options, CLI::Option*& params,
+                  CLI::Option*& fieldBits, CLI::Option*& output) {
+  CLI::App* command = app.add_subcommand(
+      "plot",
+      "Draw a curve over a small field as SVG, for teaching: every affine point on axes with "
+      "ticks, the subgroup of order n that G generates in its own colour, G and its first "
+      "multiples named, the equation and the group order in the title. Only p < 2^12.");
+  params = command
+               ->add_option("--params", options.Params,
+                            std::string(kParamsHelp) + "; plot needs p a b Gx Gy, p < 4096")
+               ->type_name("FILE");
+  fieldBits = command
+                  ->add_option("--field-bits", options.FieldBits,
+                               "Draw a fresh small curve instead: p of B bits (5 to 12), n the "
+                               "largest prime factor of the order (at least 3)")
+                  ->type_name("B");
+  output = command
+               ->add_option("--output", options.Output,
+                            "Write the SVG to FILE instead of standard output (complete or not "
+                            "at all)")
+               ->type_name("FILE");
+  params->excludes(fieldBits);
+  command->footer(
+      Footer("Examples:\n  velmorax-cli plot --field-bits 7 --output curve.svg\n"
+             "  velmorax-cli plot --params small.json --output curve.svg\n\n"));
+  return command;
+}
+
 // A CLI11 message may span lines, and echoes what was typed; the contract is one line per
 // bad input, with nothing in it that a terminal would act on.
 std::string OneLine(const std::string& text) {
@@ -331,16 +415,18 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
   TVerifyOptions verify;
   TCheckOptions check;
   TExportOptions exportOptions;
-  CLI::Option *fieldBits, *start, *orderBits, *privateKey, *generateOutput;
+  TGenerateFlags generateFlags{};
   CLI::Option *signText, *signFile, *signOutput, *signFormat, *signSignatureFormat;
   CLI::Option *checkParams, *checkCurve, *exportParams, *exportCurve, *exportOutput;
   TVerifyPresence verifyGiven{};
-  CLI::App* generateCommand =
-      AddGenerate(app, generate, fieldBits, start, orderBits, privateKey, generateOutput);
+  CLI::App* generateCommand = AddGenerate(app, generate, generateFlags);
   CLI::App* signCommand =
       AddSign(app, sign, signText, signFile, signOutput, signFormat, signSignatureFormat);
   CLI::App* verifyCommand = AddVerify(app, verify, verifyGiven);
   CLI::App* checkCommand = AddCheck(app, check, checkParams, checkCurve);
+  TPlotOptions plot;
+  CLI::Option *plotParams, *plotFieldBits, *plotOutput;
+  CLI::App* plotCommand = AddPlot(app, plot, plotParams, plotFieldBits, plotOutput);
   CLI::App* exportCommand = AddExport(app, exportOptions, exportParams, exportCurve, exportOutput);
   CLI::App* curvesCommand = AddCurves(app);
 
@@ -356,7 +442,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
       message = argc <= 1           ? std::string("a command is required")
                 : argv[1][0] == '-' ? typed + " is not an option before the command"
                                     : typed + " is not a command";
-      message += "; the commands are generate, sign, verify, check, export and curves";
+      message += "; the commands are generate, sign, verify, check, plot, export and curves";
     }
     err << kProgram << ": " << message << " (see " << kProgram << " --help)\n";
     return kExitBadInput;
@@ -364,12 +450,16 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
   // A refused input propagates as EBadInput to RunCli, which reports it.
   if (generateCommand->parsed()) {
-    generate.HasFieldBits = fieldBits->count() > 0;
-    generate.HasStart = start->count() > 0;
-    generate.HasOrderBits = orderBits->count() > 0;
-    generate.HasPrivateKey = privateKey->count() > 0;
-    generate.HasOutput = generateOutput->count() > 0;
-    return RunGenerate(generate, out);
+    generate.HasFieldBits = generateFlags.FieldBits->count() > 0;
+    generate.HasStart = generateFlags.Start->count() > 0;
+    generate.HasOrderBits = generateFlags.OrderBits->count() > 0;
+    generate.HasPrivateKey = generateFlags.PrivateKey->count() > 0;
+    generate.HasOutput = generateFlags.Output->count() > 0;
+    generate.HasMaxCofactor = generateFlags.MaxCofactor->count() > 0;
+    generate.HasDiscriminant = generateFlags.Discriminant->count() > 0;
+    generate.HasWeak = generateFlags.Weak->count() > 0;
+    generate.HasThreads = generateFlags.Threads->count() > 0;
+    return RunGenerate(generate, out, err, IsTerminal(err));
   }
   if (signCommand->parsed()) {
     sign.Message.HasText = signText->count() > 0;
@@ -398,6 +488,12 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     exportOptions.Source.HasCurve = exportCurve->count() > 0;
     exportOptions.HasOutput = exportOutput->count() > 0;
     return RunExport(exportOptions, out);
+  }
+  if (plotCommand->parsed()) {
+    plot.HasParams = plotParams->count() > 0;
+    plot.HasFieldBits = plotFieldBits->count() > 0;
+    plot.HasOutput = plotOutput->count() > 0;
+    return RunPlot(plot, out);
   }
   if (curvesCommand->parsed()) return RunCurves(out);
   return kExitBadInput;

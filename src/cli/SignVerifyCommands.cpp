@@ -31,14 +31,14 @@ constexpr uint32_t kSignKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | F
 constexpr uint32_t kVerifyKeys = FieldBit(pfP) | FieldBit(pfA) | FieldBit(pfB) | FieldBit(pfN) |
                                  FieldBit(pfGx) | FieldBit(pfGy) | FieldBit(pfRx) | FieldBit(pfRy);
 
-enum TSignatureForm : uint8_t { sgText, sgJson, sgDer, sgP1363 };
-
 // A file name as an error line shows it.
 std::string Shown(const std::string& path) {
   std::string shown;
   ShowForMessage(path, shown);
   return shown;
 }
+
+enum TSignatureForm : uint8_t { sgText, sgJson, sgDer, sgP1363 };
 
 struct TMessage {
   std::string Bytes;

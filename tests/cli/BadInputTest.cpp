@@ -84,7 +84,7 @@ const std::vector<TBadInputCase>& BadInputCases() {
       {"NoCommand",
        {},
        {},
-       "a command is required; the commands are generate, sign, verify, check, export and curves"},
+       "a command is required; the commands are generate, sign, verify, check, plot, export and curves"},
       {"UnknownCommand", {"frobnicate"}, {}, "\"frobnicate\" is not a command"},
       {"UnknownOption", {"generate", "--bits", "64"}, {}, "--bits"},
       {"MissingParams", {"check"}, {}, "--params is required"},
