@@ -156,7 +156,8 @@ void TestPublicKey(const TCurveParameters& set, bool reduceX, TCheckFinding& fin
   }
   TECPoint base, product;
   MakePoint(set.Gx, set.Gy, base);
-  EcPointMultiply(base, set.P, set.A, scalar, product);
+  // X is the private key: its multiple runs on the constant-time path.
+  EcPointMultiplySecret(base, set.P, set.A, set.N, scalar, product);
   if (product.Infinity) return Fail(finding, cfPublicKeyInfinity, cxX);
   if (!Equal(product.X, set.Rx) || !Equal(product.Y, set.Ry)) {
     Fail(finding, cfPublicKeyDiffers, cxRx);
