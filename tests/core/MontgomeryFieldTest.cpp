@@ -1,7 +1,8 @@
-// The 64-bit Montgomery engine against GMP at the word boundaries: moduli of 1, 2, 4, 8, 9
-// and 17 words (the smallest and largest odd ones of each count and random ones), operands
-// 0, 1, m - 1, R mod m and random ones; then BigPowMod beyond the field context (long and
-// even moduli), and a count of heap allocations that shows none inside the loops.
+// The 64-bit Montgomery engine against GMP at the word boundaries: moduli of 1, 2, 4, 8, 9,
+// 10, 11 (where the kernels change order), 16 and 17 words (the smallest and largest odd ones of
+// each count and random ones), operands 0, 1, m - 1, R mod m and random ones; then BigPowMod beyond
+// the field context (long and even moduli), and a count of heap allocations that shows none inside
+// the loops.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -149,7 +150,7 @@ TEST_P(MontgomeryFieldAtWordBoundaries, AgreesWithGmp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, MontgomeryFieldAtWordBoundaries,
-                         ::testing::Values(1u, 2u, 4u, 8u, 9u, 17u));
+                         ::testing::Values(1u, 2u, 4u, 8u, 9u, 10u, 11u, 16u, 17u));
 
 TEST(MontgomeryField, RefusesEvenTinyAndOverlongModuli) {
   MontgomeryField F;
