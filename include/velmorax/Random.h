@@ -9,8 +9,9 @@
 
 namespace velmorax {
 
-// The generator's state, shared by every draw of the program; every user re-seeds it first.
-extern uint32_t GeneratorState;
+// The generator's state, shared by every draw of one thread (each thread has its own, so
+// searches on several threads never share it); every user re-seeds it first.
+extern thread_local uint32_t GeneratorState;
 
 // XORed into the tick count by ReseedFromTickCount.
 extern const uint32_t SeedMixConstant;

@@ -18,6 +18,7 @@
 #include "velmorax/BigInt.h"
 #include "velmorax/ECDSA.h"
 #include "velmorax/EcCurve.h"
+#include "velmorax/GenParams.h"
 #include "velmorax/Random.h"
 
 namespace velmorax {
@@ -223,21 +224,23 @@ void TForm1::Button1Click() {
   // The search below holds the thread; let the busy label paint first.
   CurrentToolkit().ProcessPendingEvents();
 
-  TBigInt p, a, b, h, n, X;
-  TECPoint G, R;
-  TextToBig(ToUtf16(startText), p);
-  GenerateNonSingularCurve(p, a, b, h, n, kWindowOrderBits, G);
-  RandomScalar(n, X);
-  EcPointMultiply(G, p, a, X, R);
+  TBigInt start;
+  TextToBig(ToUtf16(startText), start);
+  TSearchOptions options;
+  options.MinOrderBits = kWindowOrderBits;
+  TGenParams made;
+  bool ok = false;
+  GenParams(start, options, nullptr, made, ok);
 
-  WriteNumber(p, Edit2);
-  WriteNumber(a, Edit3);
-  WriteNumber(n, Edit4);
-  WriteNumber(X, Edit7);
-  WriteNumber(G.X, Edit5);
-  WriteNumber(G.Y, Edit6);
-  WriteNumber(R.X, Edit8);
-  WriteNumber(R.Y, Edit9);
+  const TShapedCurve& curve = made.Curve;
+  WriteNumber(curve.P, Edit2);
+  WriteNumber(curve.A, Edit3);
+  WriteNumber(curve.N, Edit4);
+  WriteNumber(made.X, Edit7);
+  WriteNumber(curve.G.X, Edit5);
+  WriteNumber(curve.G.Y, Edit6);
+  WriteNumber(made.R.X, Edit8);
+  WriteNumber(made.R.Y, Edit9);
 }
 
 void TForm1::Button2Click() {

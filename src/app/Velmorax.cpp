@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "Unit1.h"
+#include "velmorax/Version.h"
 
 namespace {
 
@@ -46,6 +48,11 @@ void ReportStartupFailure(QtMsgType type, const QMessageLogContext& context,
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Answered before any display is needed, so that scripts and packagers can ask.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("velmorax %s\n", velmorax::kVelmoraxVersion);
+    return EXIT_SUCCESS;
+  }
   if (!DisplayReachable()) return EXIT_FAILURE;
 
   qtMessageHandler = qInstallMessageHandler(ReportStartupFailure);

@@ -4,18 +4,19 @@
 #include <ostream>
 #include <string>
 
+#include "ParameterSource.h"
+
 namespace velmorax {
 
 struct TCheckOptions {
-  std::string Params;
-  std::string Index;  // --index: which set of a file of several; empty when not given
+  TParameterSource Source;
   std::string Format = "text";
   bool Strict = false;  // a warning fails the set
 };
 
 // Runs every check and writes the verdicts. Returns 0 when all pass (a warning passes unless
-// Strict), 1 otherwise; throws
-// EBadInput for a file that cannot be read as a parameter set.
+// Strict), 1 otherwise; throws EBadInput for a file that cannot be read as a parameter set or
+// an unknown curve.
 int RunCheck(const TCheckOptions& options, std::ostream& out);
 
 }  // namespace velmorax

@@ -7,6 +7,7 @@
 #include "CliError.h"
 #include "DecimalInput.h"
 #include "InputFile.h"
+#include "KeyFile.h"
 
 namespace velmorax {
 
@@ -262,10 +263,18 @@ void ParseParameterText(const std::string& where, const std::string& text, uint3
   const std::string content = text.rfind("\xEF\xBB\xBF", 0) == 0 ? text.substr(3) : text;
   const size_t first = content.find_first_not_of(kWhitespace);
   if (first == std::string::npos) throw EBadInput(where + ": is empty");
-  const bool json = content[first] == '{' || content[first] == '[';
+  const bool keyEncoding = IsKeyEncoding(content);
+  const bool json = !keyEncoding && (content[first] == '{' || content[first] == '[');
   std::string selected;
-  SelectSet(where, content, json, index, selected);
-  if (json) {
+  if (!keyEncoding) SelectSet(where, content, json, index, selected);
+  if (keyEncoding) {
+    // A key file holds one set; --index 1 names it as well as no --index.
+    if (index > 1) {
+      throw EBadInput(where + ": holds only 1 parameter set; --index " + std::to_string(index) +
+                      " is beyond it");
+    }
+    ReadKeyEncoding(where, content, set);
+  } else if (json) {
     ReadJsonSet(where, selected, set);
   } else {
     ReadTextSet(where, selected, set);

@@ -52,6 +52,7 @@ constexpr int64_t kMaxParameterSets = 10000;
 // every known key present must hold a non-negative decimal integer (a JSON string or
 // integer), Gx/Gy and Rx/Ry come in pairs, and every field in required must be present.
 // Throws EBadInput("--params <path>...") naming the file, the key or line, and the fault.
+// PEM and DER EC parameters and keys are read as well (see ReadKeyEncoding).
 void ReadParameterFile(const std::string& path, uint32_t required, const std::string& command,
                        uint32_t index, TParameterSet& set);
 

@@ -63,6 +63,13 @@ class CliTest : public ::testing::Test {
   // standard output to stdoutPath (empty: captured in run.Out).
   void Run(const std::vector<std::string>& args, TCliRun& run, const std::string& stdinPath = "",
            const std::string& stdoutPath = "") const {
+    RunProgram(VELMORAX_CLI_PATH, args, run, stdinPath, stdoutPath);
+  }
+
+  // run := program (a path, or a name looked up in PATH, e.g. "openssl") with args, in the
+  // test's folder like Run.
+  void RunProgram(const std::string& program, const std::vector<std::string>& args, TCliRun& run,
+                  const std::string& stdinPath = "", const std::string& stdoutPath = "") const {
     const std::string outPath = (dir_ / ".stdout").string();
     const std::string errPath = (dir_ / ".stderr").string();
     posix_spawn_file_actions_t actions;
@@ -74,7 +81,7 @@ class CliTest : public ::testing::Test {
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0600);
-    std::vector<std::string> argStrings = {VELMORAX_CLI_PATH};
+    std::vector<std::string> argStrings = {program};
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : argStrings) argv.push_back(arg.data());
@@ -83,9 +90,9 @@ class CliTest : public ::testing::Test {
     posix_spawn_file_actions_addchdir_np(&actions, dir_.c_str());
     pid_t pid = 0;
     const int spawned =
-        posix_spawn(&pid, VELMORAX_CLI_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0) << "cannot start " << VELMORAX_CLI_PATH;
+    ASSERT_EQ(spawned, 0) << "cannot start " << program;
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -123,6 +123,19 @@ TEST_P(MontgomeryFieldAtWordBoundaries, AgreesWithGmp) {
         ASSERT_EQ(ToMpz(viaBig), x == 0 ? mpz_class(0) : expected);
       }
     }
+    // Powers of a plain word base (the strong probable-prime test's bases), past m too.
+    for (unsigned long base : {0ul, 1ul, 2ul, 3ul, 9973ul, 4294967295ul}) {
+      for (const mpz_class& e : exponents) {
+        mpz_class expected;
+        const mpz_class b = base;
+        mpz_powm(expected.get_mpz_t(), b.get_mpz_t(), e.get_mpz_t(), m.get_mpz_t());
+        FieldElement r;
+        F.PowerOfSmall(static_cast<uint32_t>(base), FromMpz(e), r);
+        TBigInt back;
+        F.ToInteger(r, back);
+        ASSERT_EQ(ToMpz(back), expected) << base << " ^ " << e;
+      }
+    }
     // Values outside [0, m) are read modulo m, whatever their sign.
     for (const mpz_class& v :
          std::vector<mpz_class>{-1, -m, m, 3 * m + 5, -PowerOfTwo(64 * words + 40)}) {

@@ -6,6 +6,7 @@
 #include "BigIntChecks.h"
 #include "CurveValues.h"
 #include "velmorax/BigInt.h"
+#include "velmorax/CurveShape.h"
 #include "velmorax/EcCurve.h"
 
 namespace velmorax {
@@ -154,16 +155,20 @@ void SolveNormEquation(uint8_t D, const TBigInt& p, TBigInt& u, TBigInt& v, bool
 void FindCmOrders(const TBigInt& p, uint8_t& D, TOrderList& list, bool& ok) {
   ok = false;
   D = 0;
-  TBigInt u, v;
   for (;;) {
     bool found = false;
     NextDiscriminant(p, D, found);
     if (!found) return;
     // The solver rejects a D with (-D/p) != 1 itself, by the symbol of p - D.
-    bool solved = false;
-    SolveNormEquation(D, p, u, v, solved);
-    if (solved) break;
+    CmOrdersForDiscriminant(p, D, list, ok);
+    if (ok) return;
   }
+}
+
+void CmOrdersForDiscriminant(const TBigInt& p, uint8_t D, TOrderList& list, bool& ok) {
+  TBigInt u, v;
+  SolveNormEquation(D, p, u, v, ok);
+  if (!ok) return;
 
   const TBigInt one = Small(1);
   TBigInt pPlusOne;

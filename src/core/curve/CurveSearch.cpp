@@ -7,21 +7,12 @@
 #include "CurveValues.h"
 #include "PrimeStepper.h"
 #include "velmorax/BigInt.h"
+#include "velmorax/CurveShape.h"
 #include "velmorax/EcCurve.h"
 
 namespace velmorax {
 
 namespace {
-
-// Probable-prime rounds for the field prime, by the bit length of the starting value.
-uint8_t PrimeRoundsForStartBits(uint32_t bits) {
-  if (bits < 160) return 37;
-  if (bits < 200) return 29;
-  if (bits < 260) return 19;
-  if (bits < 300) return 13;
-  if (bits < 460) return 7;
-  return 4;
-}
 
 // floor(sqrt(2^exponent)) by Newton's iteration from a value above the root.
 TBigInt SquareRootOfPowerOfTwo(uint32_t exponent) {
@@ -93,6 +84,26 @@ bool BuildScreenedCurve(const TBigInt& p, uint8_t D, TBigInt& cofactor, TBigInt&
 
 }  // namespace
 
+uint8_t SearchPrimeRounds(uint32_t bits) {
+  if (bits < 160) return 37;
+  if (bits < 200) return 29;
+  if (bits < 260) return 19;
+  if (bits < 300) return 13;
+  if (bits < 460) return 7;
+  return 4;
+}
+
+void RaiseToUsefulStart(const TSearchOptions& options, TBigInt& start) {
+  if (!curve::HoldsNumber(start) || start.Sign == 0) curve::SetSmall(0, start);
+  // The small subgroup is small by design: any start can give one.
+  if (options.Weak == wkSmallSubgroup) return;
+  TBigInt leastStart;
+  if (LeastUsefulStart(options.MinOrderBits, leastStart) &&
+      BigCompareAbs(start, leastStart) == moSmaller) {
+    start = std::move(leastStart);
+  }
+}
+
 void TryCandidateOrders(const TBigInt& p, int32_t minOrderBits, TBigInt& a, TBigInt& b, TBigInt& h,
                         TBigInt& n, TECPoint& G, bool& ok) {
   uint8_t D = 0;
@@ -109,7 +120,7 @@ void GenerateCmCurve(TBigInt& p, TBigInt& a, TBigInt& b, TBigInt& h, TBigInt& n,
   } else {
     BigCopy(p, candidate);
   }
-  const uint8_t rounds = PrimeRoundsForStartBits(curve::BitLength(candidate));
+  const uint8_t rounds = SearchPrimeRounds(curve::BitLength(candidate));
   // Primes below this start cannot succeed; skipping them changes no result, but spares
   // a search that would otherwise walk prime by prime for an impractically long time.
   TBigInt leastStart;

@@ -21,9 +21,12 @@ using curve::FieldElement;
 using curve::PrimeField;
 using field::Word;
 
+// W = a*Z^4 is kept from one doubling to the next (modified Jacobian coordinates), so a run of
+// doublings does not square Z twice each time; an addition drops it.
 struct TJacobianPoint {
-  FieldElement X, Y, Z;
+  FieldElement X, Y, Z, W;
   bool Infinity = true;
+  bool HasW = false;
 };
 
 // The largest table: 2^(kMaxWindow - 2) odd multiples.
@@ -54,10 +57,12 @@ class PointArithmetic {
     F_.Add(xx, xx, m);
     F_.Add(m, xx, m);  // 3*X^2
     if (!aIsZero_) {
-      F_.Square(P.Z, t);
-      F_.Square(t, t);
-      F_.Multiply(t, F_.A(), t);  // a*Z^4
-      F_.Add(m, t, m);
+      if (!P.HasW) {
+        F_.Square(P.Z, t);
+        F_.Square(t, t);
+        F_.Multiply(t, F_.A(), P.W);  // a*Z^4
+      }
+      F_.Add(m, P.W, m);
     }
     F_.Multiply(P.Y, P.Z, P.Z);
     F_.Add(P.Z, P.Z, P.Z);  // Z3 = 2*Y*Z, before Y changes
@@ -70,6 +75,11 @@ class PointArithmetic {
     F_.Add(t, t, t);
     F_.Add(t, t, t);  // 8*Y^4
     F_.Subtract(P.Y, t, P.Y);
+    if (!aIsZero_) {
+      F_.Add(t, t, t);
+      F_.Multiply(t, P.W, P.W);  // a*Z3^4 = 16*Y^4 * a*Z^4
+      P.HasW = true;
+    }
     if (F_.IsZero(P.Z)) degenerate_ = true;
   }
 
@@ -117,6 +127,7 @@ class PointArithmetic {
     F_.Multiply(r, t, P.Y);
     F_.Multiply(s1, hhh, t);
     F_.Subtract(P.Y, t, P.Y);  // Y3 = r*(v - X3) - s1*h^3
+    P.HasW = false;
     if (F_.IsZero(P.Z)) degenerate_ = true;
   }
 

@@ -25,14 +25,13 @@ template <class Residues>
 bool StrongProbablePrime(const Residues& residues, const TBigInt& n, const TBigInt& d, uint32_t s,
                          uint32_t count) {
   TBigInt base = values::Small(0);
-  typename Residues::Element x, y;
+  typename Residues::Element y;
   for (uint32_t round = 0; round < count; ++round) {
     base.Limbs[1] = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
     // A prime base divisible by n is n itself, a prime the strong test cannot judge (its
     // power is 0), so it passes the round.
     if (BigCompareAbs(base, n) == moEqual) continue;
-    residues.From(base, x);
-    residues.Power(x, d, y);
+    residues.PowerOfSmall(base.Limbs[1], d, y);
     if (residues.Equal(y, residues.One()) || residues.Equal(y, residues.MinusOne())) continue;
     bool passed = false;
     for (uint32_t squaring = 1; squaring < s && !passed; ++squaring) {

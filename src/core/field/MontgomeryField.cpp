@@ -3,6 +3,7 @@
 #include "MontgomeryField.h"
 
 #include <array>
+#include <bit>
 #include <utility>
 
 #include "BigIntChecks.h"
@@ -15,8 +16,8 @@ namespace {
 
 // acc := x^e for a word count fixed at compile time, so that the power's products inline.
 template <uint32_t N>
-void PowerKernel(const Word* x, const ExponentBits& e, const Word* m, Word negInverse,
-                 Word* table, Word* acc) {
+void PowerKernel(const Word* x, const ExponentBits& e, const Word* m, Word negInverse, Word* table,
+                 Word* acc) {
   SlidingWindowPower(
       x, e, N, table, acc,
       [m, negInverse](Word* out, const Word* a, const Word* b) {
@@ -29,18 +30,33 @@ void PowerKernel(const Word* x, const ExponentBits& e, const Word* m, Word negIn
       });
 }
 
+// acc := base^e in Montgomery form (e of at least one bit) by square-and-multiply from the
+// top bit, each multiplication a single pass by the plain base.
+template <uint32_t N>
+void SmallBasePowerKernel(Word base, const Word* baseMontgomery, const ExponentBits& e,
+                          const Word* m, Word negInverse, unsigned shift, Word* acc) {
+  Word scratch[N + 2];
+  for (uint32_t j = 0; j < N; ++j) acc[j] = baseMontgomery[j];
+  for (int64_t i = static_cast<int64_t>(e.Length()) - 2; i >= 0; --i) {
+    SquareMontgomeryWords<N>(acc, acc, m, negInverse, N, scratch);
+    if (e.Bit(static_cast<uint32_t>(i)) != 0) MultiplySmallModWords<N>(acc, acc, base, m, N, shift);
+  }
+}
+
 struct TKernels {
   MontgomeryField::AddFunction Add;
   MontgomeryField::AddFunction Subtract;
   MontgomeryField::MultiplyFunction Multiply;
   MontgomeryField::SquareFunction Square;
   MontgomeryField::PowerFunction Power;
+  MontgomeryField::SmallBasePowerFunction SmallBasePower;
 };
 
 template <uint32_t... N>
 constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<uint32_t, N...>) {
   return {TKernels{&AddModWords<N + 1>, &SubtractModWords<N + 1>, &MultiplyMontgomeryWords<N + 1>,
-                   &SquareMontgomeryWords<N + 1>, &PowerKernel<N + 1>}...};
+                   &SquareMontgomeryWords<N + 1>, &PowerKernel<N + 1>,
+                   &SmallBasePowerKernel<N + 1>}...};
 }
 
 // Entry i serves moduli of i + 1 words.
@@ -61,6 +77,8 @@ bool MontgomeryField::Initialise(const TBigInt& m) {
   multiply_ = kernels.Multiply;
   square_ = kernels.Square;
   power_ = kernels.Power;
+  smallBasePower_ = kernels.SmallBasePower;
+  shift_ = static_cast<unsigned>(std::countl_zero(m_.Words[words_ - 1]));
 
   // R mod m by doubling 2^(L-1) (L the bit length of m, so below m) up to 2^(64k); then the
   // Montgomery form of 2^k by k more doublings, which six Montgomery squarings take to that
@@ -113,6 +131,20 @@ void MontgomeryField::Power(const FieldElement& x, const TBigInt& e, FieldElemen
   Word table[kMaxWindowTable * kMaxFieldWords];
   FieldElement acc;
   power_(x.Words.data(), bits, m_.Words.data(), negInverse_, table, acc.Words.data());
+  r = acc;
+}
+
+void MontgomeryField::PowerOfSmall(uint32_t base, const TBigInt& e, FieldElement& r) const {
+  const ExponentBits bits(e);
+  FieldElement b;
+  FromInteger(values::Small(base), b);
+  if (bits.Length() == 0 || IsZero(b)) {
+    r = bits.Length() == 0 ? one_ : b;
+    return;
+  }
+  FieldElement acc;
+  smallBasePower_(base, b.Words.data(), bits, m_.Words.data(), negInverse_, shift_,
+                  acc.Words.data());
   r = acc;
 }
 

@@ -57,6 +57,9 @@ class MontgomeryField {
   void Negate(const FieldElement& x, FieldElement& r) const;
   // r := x^|e| (x^0 = 1, 0^0 included), by sliding windows.
   void Power(const FieldElement& x, const TBigInt& e, FieldElement& r) const;
+  // r := base^|e| (base^0 = 1) for a plain machine word: the same value as Power of base's
+  // element, with each multiplication a single pass by the word.
+  void PowerOfSmall(uint32_t base, const TBigInt& e, FieldElement& r) const;
   // r := x^-1; false (r untouched) when x has no inverse modulo m.
   bool Invert(const FieldElement& x, FieldElement& r) const;
 
@@ -71,6 +74,8 @@ class MontgomeryField {
                                     Word*);
   using SquareFunction = void (*)(Word*, const Word*, const Word*, Word, uint32_t, Word*);
   using PowerFunction = void (*)(const Word*, const ExponentBits&, const Word*, Word, Word*, Word*);
+  using SmallBasePowerFunction = void (*)(Word, const Word*, const ExponentBits&, const Word*, Word,
+                                          unsigned, Word*);
 
  private:
   TBigInt modulus_;
@@ -82,6 +87,8 @@ class MontgomeryField {
   MultiplyFunction multiply_ = nullptr;
   SquareFunction square_ = nullptr;
   PowerFunction power_ = nullptr;
+  SmallBasePowerFunction smallBasePower_ = nullptr;
+  unsigned shift_ = 0;  // leading zero bits of the modulus' top word
 };
 
 }  // namespace velmorax::field

@@ -166,4 +166,51 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
 }
 
+// r := x * b mod m for x < m and a small plain b (below 2^32): one pass of word products,
+// then the quotient estimated from the top words (normalised by m's leading zero bits,
+// `shift`) is taken off, with at most two corrections. In Montgomery form x*R times a plain b
+// is (x*b)*R, so a power of a small base needs no Montgomery product for its multiplications.
+template <uint32_t N>
+inline void MultiplySmallModWords(Word* r, const Word* x, Word b, const Word* m, uint32_t n,
+                                  unsigned shift) {
+  static_assert(N != 0, "the word count is fixed at compile time");
+  const uint32_t k = N;
+  (void)n;
+  Word v[N + 1];
+  Word carry = 0;
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) {
+    v[j] = MultiplyAdd(x[j], b, 0, carry, carry);
+  }
+  v[k] = carry;
+  const auto normalised = [shift](Word high, Word low) {
+    return shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+  };
+  const Word below = k >= 2 ? v[k - 2] : 0;
+  const Word vTop = normalised(v[k], v[k - 1]);
+  const Word vNext = normalised(v[k - 1], below);
+  const Word mTop = normalised(m[k - 1], k >= 2 ? m[k - 2] : 0);
+  // V < b * m keeps the estimate below 2^33, and it exceeds the quotient by at most 2.
+  const Word q = static_cast<Word>(((static_cast<DoubleWord>(vTop) << 64) | vNext) / mTop);
+  Word productCarry = 0;
+  Word borrow = 0;
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) {
+    const Word product = MultiplyAdd(q, m[j], 0, productCarry, productCarry);
+    const Word before = v[j];
+    v[j] = before - product - borrow;
+    borrow = (before < product || (before == product && borrow != 0)) ? 1 : 0;
+  }
+  v[k] = v[k] - productCarry - borrow;
+  while (v[k] != 0) {  // below zero: add m back
+    Word c = 0;
+    for (uint32_t j = 0; j < k; ++j) {
+      const Word sum = v[j] + m[j];
+      const Word c1 = sum < v[j] ? 1 : 0;
+      v[j] = sum + c;
+      c = c1 + (v[j] < c ? 1 : 0);
+    }
+    v[k] += c;
+  }
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = v[j];
+}
+
 }  // namespace velmorax::field

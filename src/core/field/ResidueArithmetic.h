@@ -20,6 +20,9 @@ class FieldResidues {
   void Multiply(const Element& x, const Element& y, Element& r) const { field_.Multiply(x, y, r); }
   void Square(const Element& x, Element& r) const { field_.Square(x, r); }
   void Power(const Element& x, const TBigInt& e, Element& r) const { field_.Power(x, e, r); }
+  void PowerOfSmall(uint32_t base, const TBigInt& e, Element& r) const {
+    field_.PowerOfSmall(base, e, r);
+  }
   bool Equal(const Element& x, const Element& y) const { return field_.Equal(x, y); }
   const Element& One() const { return field_.One(); }
   const Element& MinusOne() const { return field_.MinusOne(); }
@@ -41,6 +44,9 @@ class IntegerResidues {
   void Multiply(const Element& x, const Element& y, Element& r) const { BigMulMod(x, y, m_, r); }
   void Square(const Element& x, Element& r) const { BigSquareMod(x, m_, r); }
   void Power(const Element& x, const TBigInt& e, Element& r) const { BigPowMod(x, e, m_, r); }
+  void PowerOfSmall(uint32_t base, const TBigInt& e, Element& r) const {
+    BigPowMod(values::Small(base), e, m_, r);
+  }
   bool Equal(const Element& x, const Element& y) const { return BigCompareAbs(x, y) == moEqual; }
   const Element& One() const { return one_; }
   const Element& MinusOne() const { return minusOne_; }

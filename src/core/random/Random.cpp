@@ -15,7 +15,7 @@
 
 namespace velmorax {
 
-uint32_t GeneratorState = 0;
+thread_local uint32_t GeneratorState = 0;
 
 const uint32_t SeedMixConstant = 0x9E3779B9u;
 
