@@ -84,7 +84,8 @@ const std::vector<TBadInputCase>& BadInputCases() {
       {"NoCommand",
        {},
        {},
-       "a command is required; the commands are generate, sign, verify, check, plot, export and curves"},
+       "a command is required; the commands are generate, sign, verify, check, plot, export and "
+       "curves"},
       {"UnknownCommand", {"frobnicate"}, {}, "\"frobnicate\" is not a command"},
       {"UnknownOption", {"generate", "--bits", "64"}, {}, "--bits"},
       {"MissingParams", {"check"}, {}, "--params is required"},
@@ -564,7 +565,8 @@ TEST_F(UnhashedMessage, MessagesThatStartAlikeShareASignatureAsTheHelpSays) {
     Run({command, "--help"}, run);
     EXPECT_NE(run.Out.find("only its first bitlen(n) - 1 bits are signed"), std::string::npos);
     EXPECT_NE(run.Out.find("\"Pay Bob 10 EUR\" and \"Pay Bob 1000000 EUR\""), std::string::npos);
-    EXPECT_EQ(run.Out.find("every byte counts"), std::string::npos);
+    EXPECT_NE(run.Out.find("--hash sha256"), std::string::npos);
+    EXPECT_EQ(run.Out.find("every byte counts, a final line break included"), std::string::npos);
   }
 }
 
