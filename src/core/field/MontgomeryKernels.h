@@ -26,8 +26,8 @@ inline Word MultiplyAdd(Word a, Word b, Word c, Word d, Word& high) {
   return low;
 }
 
-// From this word count up the multiplication runs in column order and the square separated
-// (the kernels below); under it the interleaved row passes, which unroll fully there.
+// From this word count up the products run in column order (the kernels below); under it
+// the interleaved row passes, which unroll fully there and measured faster.
 inline constexpr uint32_t kColumnOrderWords = 11;
 
 // x >= y over n words.
@@ -89,54 +89,6 @@ inline void SubtractModWords(Word* r, const Word* x, const Word* y, const Word* 
   }
 }
 
-// r := x^2 / 2^(64N) mod m for x < m by separated operand scanning: the full 2N-word square
-// first (each cross product once, the cross sum doubled by a shift, the diagonal added),
-// then N reduction passes. Each loop is a plain carry chain without the branches of the
-// interleaved pass, which pays off once the passes are too long to unroll.
-template <uint32_t N>
-inline void SquareMontgomeryWordsSeparated(Word* r, const Word* x, const Word* m, Word negInverse) {
-  static_assert(N >= 2, "the cross products need two words");
-  Word w[2 * N];
-  _Pragma("GCC unroll 40") for (uint32_t j = 0; j < 2 * N; ++j) w[j] = 0;
-  for (uint32_t i = 0; i + 1 < N; ++i) {
-    const Word xi = x[i];
-    Word carry = 0;
-    for (uint32_t j = i + 1; j < N; ++j) w[i + j] = MultiplyAdd(xi, x[j], w[i + j], carry, carry);
-    w[i + N] = carry;  // not yet written by an earlier row
-  }
-  // w := 2 * w + the squares of the words; the sum is x^2 < 2^(128N), so nothing is lost.
-  Word shifted = 0;
-  Word carry = 0;
-  _Pragma("GCC unroll 20") for (uint32_t i = 0; i < N; ++i) {
-    const DoubleWord square = static_cast<DoubleWord>(x[i]) * x[i];
-    const Word lowWord = w[2 * i];
-    const Word highWord = w[2 * i + 1];
-    const DoubleWord low =
-        static_cast<DoubleWord>((lowWord << 1) | shifted) + static_cast<Word>(square) + carry;
-    const DoubleWord high = static_cast<DoubleWord>((highWord << 1) | (lowWord >> 63)) +
-                            static_cast<Word>(square >> 64) + static_cast<Word>(low >> 64);
-    w[2 * i] = static_cast<Word>(low);
-    w[2 * i + 1] = static_cast<Word>(high);
-    carry = static_cast<Word>(high >> 64);
-    shifted = highWord >> 63;
-  }
-  // Reduction: pass i clears word i; the carry out of word i + N waits in `over` for the next.
-  Word over = 0;
-  for (uint32_t i = 0; i < N; ++i) {
-    const Word q = w[i] * negInverse;
-    Word c = 0;
-    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) {
-      w[i + j] = MultiplyAdd(q, m[j], w[i + j], c, c);
-    }
-    const DoubleWord top = static_cast<DoubleWord>(w[i + N]) + c + over;
-    w[i + N] = static_cast<Word>(top);
-    over = static_cast<Word>(top >> 64);
-  }
-  // The result w[N..2N) plus `over` * 2^(64N) is below 2m: one subtraction at most.
-  if (over != 0 || WordsNotBelow(w + N, m, N)) SubtractWordsInPlace(w + N, m, N);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = w[N + j];
-}
-
 // (c2, c1, c0) += a * b: a three-word column accumulator of the product-scanning kernels,
 // where each product costs one short carry chain instead of a chain through a whole row.
 inline void AccumulateProduct(Word a, Word b, Word& c0, Word& c1, Word& c2) {
@@ -156,8 +108,8 @@ inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y
   Word q[N];
   Word out[N];
   Word c0 = 0, c1 = 0, c2 = 0;
-  for (uint32_t i = 0; i < N; ++i) {
-    for (uint32_t j = 0; j < i; ++j) {
+  _Pragma("GCC unroll 20") for (uint32_t i = 0; i < N; ++i) {
+    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
       AccumulateProduct(x[j], y[i - j], c0, c1, c2);
       AccumulateProduct(q[j], m[i - j], c0, c1, c2);
     }
@@ -168,12 +120,59 @@ inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y
     c1 = c2;
     c2 = 0;
   }
-  for (uint32_t i = N; i < 2 * N - 1; ++i) {
-    for (uint32_t j = i - N + 1; j < N; ++j) {
+  _Pragma("GCC unroll 20") for (uint32_t i = N; i < 2 * N - 1; ++i) {
+    _Pragma("GCC unroll 20") for (uint32_t j = i - N + 1; j < N; ++j) {
       AccumulateProduct(x[j], y[i - j], c0, c1, c2);
       AccumulateProduct(q[j], m[i - j], c0, c1, c2);
     }
     out[i - N] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  }
+  out[N - 1] = c0;
+  // The result plus c1 * 2^(64N) is below 2m: one subtraction at most.
+  if (c1 != 0 || WordsNotBelow(out, m, N)) SubtractWordsInPlace(out, m, N);
+  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
+}
+
+// r := x^2 / 2^(64N) mod m for x < m in product-scanning order: column i doubles the sum of
+// its cross products x[j] * x[i - j] (j < i - j, each formed once), adds the square of x[i/2]
+// when i is even, and takes the reduction products q[j] * m[i - j] as the multiplication does.
+// Every product is a short carry chain into the column, none a chain through a whole row.
+template <uint32_t N>
+inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, Word negInverse) {
+  Word q[N];
+  Word out[N];
+  Word c0 = 0, c1 = 0, c2 = 0;
+  _Pragma("GCC unroll 40") for (uint32_t i = 0; i < 2 * N - 1; ++i) {
+    const uint32_t first = i < N ? 0 : i - N + 1;
+    Word d0 = 0, d1 = 0, d2 = 0;
+    _Pragma("GCC unroll 20") for (uint32_t j = first; j < i - j; ++j)
+        AccumulateProduct(x[j], x[i - j], d0, d1, d2);
+    // c += 2 * d: a column has at most N / 2 cross products, each below 2^128, so the doubled
+    // sum still fits three words.
+    const Word e0 = d0 << 1;
+    const Word e1 = (d1 << 1) | (d0 >> 63);
+    const Word e2 = (d2 << 1) | (d1 >> 63);
+    const DoubleWord low =
+        (static_cast<DoubleWord>(c1) << 64 | c0) + (static_cast<DoubleWord>(e1) << 64 | e0);
+    c2 += e2 + (low < (static_cast<DoubleWord>(e1) << 64 | e0) ? 1 : 0);
+    c0 = static_cast<Word>(low);
+    c1 = static_cast<Word>(low >> 64);
+    if (i % 2 == 0) AccumulateProduct(x[i / 2], x[i / 2], c0, c1, c2);
+    if (i < N) {
+      _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
+        AccumulateProduct(q[j], m[i - j], c0, c1, c2);
+      }
+      q[i] = c0 * negInverse;
+      AccumulateProduct(q[i], m[0], c0, c1, c2);  // c0 becomes 0
+    } else {
+      _Pragma("GCC unroll 20") for (uint32_t j = i - N + 1; j < N; ++j) {
+        AccumulateProduct(q[j], m[i - j], c0, c1, c2);
+      }
+      out[i - N] = c0;
+    }
     c0 = c1;
     c1 = c2;
     c2 = 0;
@@ -230,7 +229,7 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
   if constexpr (N >= kColumnOrderWords) {
     (void)n;
     (void)t;
-    SquareMontgomeryWordsSeparated<N>(r, x, m, negInverse);
+    SquareMontgomeryWordsColumns<N>(r, x, m, negInverse);
     return;
   }
   const uint32_t k = N != 0 ? N : n;
