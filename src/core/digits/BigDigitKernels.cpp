@@ -1,10 +1,13 @@
-// Digit-array kernels: comparison, storing, and long division by Knuth's
-// algorithm D on 31-bit digits (normalised divisor, two-digit quotient estimates).
+// Digit-array kernels: comparison, storing, and long division by Knuth's algorithm D on
+// 31-bit digits (normalised divisor, two-digit quotient estimates) where the quotient is
+// wanted; remainders alone run on 64-bit words (WordDivision.h).
 #include "BigDigitKernels.h"
 
 #include <bit>
 
 #include "BigIntChecks.h"
+#include "WordDivision.h"
+#include "WordPacking.h"
 
 namespace velmorax::kernels {
 
@@ -150,17 +153,46 @@ void ReduceDigits(const uint32_t* x, uint32_t nx, const uint32_t* m, uint32_t nm
     for (uint32_t i = 0; i < nm; ++i) out[i] = i < nx ? x[i] : 0;
     return;
   }
-  DivModDigits(x, nx, m, nm, nullptr, out);
+  const uint32_t wx = words::WordsForDigits(nx);
+  const uint32_t wm = words::WordsForDigits(nm);
+  ScratchWords buffer(static_cast<size_t>(wx) + 1 + wm);
+  words::Word* xw = buffer.data();
+  words::Word* mw = xw + wx + 1;
+  words::PackDigits(x, nx, xw, wx);
+  words::PackDigits(m, nm, mw, wm);
+  const uint32_t nmw = words::TrimmedWords(mw, wm);
+  words::ReduceWordsInPlace(xw, wx, mw, nmw);
+  words::UnpackWords(xw, nmw, out, nm);
+}
+
+void StoreWords(const words::Word* w, uint32_t n, uint8_t sign, TBigInt& r) {
+  const uint32_t count = words::DigitsForBits(words::WordsBitLength(w, n));
+  r.Limbs.resize(static_cast<size_t>(count) + 1);
+  r.Limbs[0] = count;
+  words::UnpackWords(w, n, r.Limbs.data() + 1, count);
+  r.Sign = sign;
+  VELMORAX_CHECK_NORMAL(r);
+}
+
+void StoreWordResidue(words::Word* x, uint32_t nx, bool negative, const words::Word* m, uint32_t nm,
+                      TBigInt& r) {
+  words::ReduceWordsInPlace(x, nx, m, nm);
+  if (negative && !words::IsZeroWords(x, nm)) {
+    words::SubtractWords(x, m, x, nm);
+  }
+  StoreWords(x, nm, 1, r);
 }
 
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r) {
-  ScratchDigits rest(nm);
-  ReduceDigits(x, nx, m, nm, rest.data());
-  if (negative && !IsZeroDigits(rest.data(), nm)) {
-    SubDigits(rest.data(), m, nm, rest.data(), nm);
-  }
-  StoreDigits(rest.data(), nm, 1, r);
+  const uint32_t wx = words::WordsForDigits(nx);
+  const uint32_t wm = words::WordsForDigits(nm);
+  ScratchWords buffer(static_cast<size_t>(wx > wm ? wx : wm) + 1 + wm);
+  words::Word* xw = buffer.data();
+  words::Word* mw = xw + (wx > wm ? wx : wm) + 1;
+  words::PackDigits(x, nx, xw, wx);
+  words::PackDigits(m, nm, mw, wm);
+  StoreWordResidue(xw, wx, negative, mw, words::TrimmedWords(mw, wm), r);
 }
 
 }  // namespace velmorax::kernels

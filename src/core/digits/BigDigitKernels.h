@@ -11,15 +11,17 @@
 #include <vector>
 
 #include "BigLimbs.h"
+#include "Words.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax::kernels {
 
-// Working digits for one call: on the stack for the sizes the curve code uses, on the heap
+// Working words for one call: on the stack for the sizes the curve code uses, on the heap
 // only for large operands. The contents start undefined.
-class ScratchDigits {
+template <typename T, size_t kInline>
+class Scratch {
  public:
-  explicit ScratchDigits(size_t count) {
+  explicit Scratch(size_t count) {
     if (count <= kInline) {
       data_ = inline_.data();
     } else {
@@ -27,18 +29,22 @@ class ScratchDigits {
       data_ = heap_.data();
     }
   }
-  ScratchDigits(const ScratchDigits&) = delete;
-  ScratchDigits& operator=(const ScratchDigits&) = delete;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
 
-  uint32_t* data() { return data_; }
-  uint32_t& operator[](size_t i) { return data_[i]; }
+  T* data() { return data_; }
+  T& operator[](size_t i) { return data_[i]; }
 
  private:
-  static constexpr size_t kInline = 96;
-  std::array<uint32_t, kInline> inline_;
-  std::vector<uint32_t> heap_;
-  uint32_t* data_;
+  std::array<T, kInline> inline_;
+  std::vector<T> heap_;
+  T* data_;
 };
+
+// Base-2^31 digits, and 64-bit words (room for the operands, product and remainder of a
+// 1024-bit modular product).
+using ScratchDigits = Scratch<uint32_t, 96>;
+using ScratchWords = Scratch<uint64_t, 128>;
 
 // -1, 0 or +1 as a < b, a = b, a > b; counts need not be trimmed.
 int CompareDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb);
@@ -62,5 +68,16 @@ void ReduceDigits(const uint32_t* x, uint32_t nx, const uint32_t* m, uint32_t nm
 // in scratch before r is written.
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r);
+
+// r := the value of the words w[0 .. n-1] with the given Sign, in normal form. w must not
+// point into r.
+void StoreWords(const words::Word* w, uint32_t n, uint8_t sign, TBigInt& r);
+
+// r := the Euclidean residue of the signed value (x[0 .. nx-1], negative) modulo the
+// magnitude m[0 .. nm-1] (top word nonzero), with Sign 1. x is the working space of the
+// reduction: it needs room for max(nx + 1, nm) words and is left undefined. Neither x nor m
+// may point into r or overlap each other.
+void StoreWordResidue(words::Word* x, uint32_t nx, bool negative, const words::Word* m, uint32_t nm,
+                      TBigInt& r);
 
 }  // namespace velmorax::kernels

@@ -6,15 +6,19 @@
 #include "BigDigitKernels.h"
 #include "BigIntChecks.h"
 #include "BigProductDigits.h"
+#include "WordPacking.h"
+#include "WordProducts.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 
 using kernels::ScratchDigits;
+using kernels::ScratchWords;
 using limbs::Count;
 using limbs::DigitsOf;
 using limbs::kDigitBits;
 using limbs::kDigitMask;
+using words::Word;
 
 namespace {
 
@@ -27,6 +31,18 @@ void StoreReduced(const uint32_t* digits, uint32_t count, bool negative, const T
     return;
   }
   kernels::StoreEuclideanResidue(digits, count, negative, DigitsOf(m), Count(m), r);
+}
+
+// w[0 .. WordsForDigits(Count(a))-1] := |a|; returns the count without leading zero words.
+uint32_t PackMagnitude(const TBigInt& a, Word* w) {
+  const uint32_t n = words::WordsForDigits(Count(a));
+  words::PackDigits(DigitsOf(a), Count(a), w, n);
+  return words::TrimmedWords(w, n);
+}
+
+// The room StoreWordResidue needs for a value of n words reduced modulo one of nm words.
+size_t WorkingRoom(uint32_t n, uint32_t nm) {
+  return n + 1 > nm ? n + 1 : nm;
 }
 
 // out := the magnitude of a + b with BigAdd's sign rule (the common sign; else that of
@@ -368,9 +384,23 @@ class InverseEuclid {
 
 void BigSquareMod(const TBigInt& a, const TBigInt& m, TBigInt& r) {
   const uint32_t n = Count(a);
-  ScratchDigits square(2 * static_cast<size_t>(n));
-  product::SquareDigits(DigitsOf(a), n, square.data());
-  StoreReduced(square.data(), 2 * n, false, m, r);
+  if (limbs::IsZero(m)) {
+    ScratchDigits square(2 * static_cast<size_t>(n));
+    product::SquareDigits(DigitsOf(a), n, square.data());
+    kernels::StoreDigits(square.data(), 2 * n, 1, r);
+    return;
+  }
+  // The operands become words once; the square and its remainder run on words.
+  const uint32_t wa = words::WordsForDigits(n);
+  const uint32_t wm = words::WordsForDigits(Count(m));
+  ScratchWords buffer(static_cast<size_t>(wa) + wm + WorkingRoom(2 * wa, wm));
+  Word* x = buffer.data();
+  Word* mw = x + wa;
+  Word* square = mw + wm;
+  const uint32_t nx = PackMagnitude(a, x);
+  const uint32_t nm = PackMagnitude(m, mw);
+  words::SquareWords(x, nx, square);
+  kernels::StoreWordResidue(square, 2 * nx, false, mw, nm, r);
 }
 
 void BigAddMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r) {
@@ -385,9 +415,26 @@ void BigAddMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r)
 void BigMulMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r) {
   const uint32_t na = Count(a);
   const uint32_t nb = Count(b);
-  ScratchDigits full(static_cast<size_t>(na) + nb);
-  product::MulDigits(DigitsOf(a), na, DigitsOf(b), nb, full.data());
-  StoreReduced(full.data(), na + nb, a.Sign != b.Sign, m, r);
+  if (limbs::IsZero(m)) {
+    ScratchDigits full(static_cast<size_t>(na) + nb);
+    product::MulDigits(DigitsOf(a), na, DigitsOf(b), nb, full.data());
+    kernels::StoreDigits(full.data(), na + nb, a.Sign != b.Sign ? 0 : 1, r);
+    return;
+  }
+  // The operands become words once; the product and its remainder run on words.
+  const uint32_t wa = words::WordsForDigits(na);
+  const uint32_t wb = words::WordsForDigits(nb);
+  const uint32_t wm = words::WordsForDigits(Count(m));
+  ScratchWords buffer(static_cast<size_t>(wa) + wb + wm + WorkingRoom(wa + wb, wm));
+  Word* x = buffer.data();
+  Word* y = x + wa;
+  Word* mw = y + wb;
+  Word* full = mw + wm;
+  const uint32_t nx = PackMagnitude(a, x);
+  const uint32_t ny = PackMagnitude(b, y);
+  const uint32_t nm = PackMagnitude(m, mw);
+  words::MulWords(x, nx, y, ny, full);
+  kernels::StoreWordResidue(full, nx + ny, a.Sign != b.Sign, mw, nm, r);
 }
 
 void BigGcd(const TBigInt& a, const TBigInt& b, TBigInt& g) {

@@ -1,0 +1,170 @@
+// Algorithm D on 64-bit words. Both operands are shifted left until the divisor's top bit is
+// set; each quotient word then comes from the dividend's top three words and the divisor's
+// top two by a 3-by-2 division, which is exact or one too large, so at most one add-back
+// follows the multiply-subtract.
+#include "WordDivision.h"
+
+#include <bit>
+
+#include "BigDigitKernels.h"
+
+namespace velmorax::words {
+
+namespace {
+
+using kernels::ScratchWords;
+
+constexpr Word kAllOnes = ~Word{0};
+
+DoubleWord Join(Word high, Word low) {
+  return (static_cast<DoubleWord>(high) << kWordBits) | low;
+}
+
+Word High(DoubleWord t) {
+  return static_cast<Word>(t >> kWordBits);
+}
+
+// x[0 .. n] := x[0 .. n-1] shifted left by s < 64 bits (x[n] takes the bits pushed out).
+void ShiftLeftInPlace(Word* x, uint32_t n, uint32_t s) {
+  if (s == 0) {
+    x[n] = 0;
+    return;
+  }
+  x[n] = x[n - 1] >> (kWordBits - s);
+  for (uint32_t i = n - 1; i > 0; --i) x[i] = (x[i] << s) | (x[i - 1] >> (kWordBits - s));
+  x[0] <<= s;
+}
+
+// x[0 .. n-1] := x shifted right by s < 64 bits, with x[n] supplying the bits shifted in.
+void ShiftRightInPlace(Word* x, uint32_t n, uint32_t s) {
+  if (s == 0) return;
+  for (uint32_t i = 0; i < n; ++i) x[i] = (x[i] >> s) | (x[i + 1] << (kWordBits - s));
+}
+
+// x[0 .. n-1] -= q * v[0 .. n-1]; returns the high word still to subtract above x[n-1].
+Word SubtractMultiple(Word* x, const Word* v, uint32_t n, Word q) {
+  Word carry = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const DoubleWord product = static_cast<DoubleWord>(q) * v[i] + carry;
+    const Word low = static_cast<Word>(product);
+    carry = High(product) + (x[i] < low ? 1 : 0);
+    x[i] -= low;
+  }
+  return carry;
+}
+
+}  // namespace
+
+Word Reciprocal2By1(Word d) {
+  // (2^128 - 1) - 2^64 * d = (2^64 - 1 - d) * 2^64 + (2^64 - 1), whose quotient by d fits a
+  // word because d is normalised.
+  return static_cast<Word>(Join(~d, kAllOnes) / d);
+}
+
+Word Reciprocal3By2(Word d1, Word d0) {
+  // Start from the reciprocal of d1 and correct it for d0, as in the paper's algorithm 6.
+  Word v = Reciprocal2By1(d1);
+  Word p = d1 * v;
+  p += d0;
+  if (p < d0) {
+    --v;
+    if (p >= d1) {
+      --v;
+      p -= d1;
+    }
+    p -= d1;
+  }
+  const DoubleWord t = static_cast<DoubleWord>(v) * d0;
+  const Word t1 = High(t);
+  const Word t0 = static_cast<Word>(t);
+  p += t1;
+  if (p < t1) {
+    --v;
+    if (p > d1 || (p == d1 && t0 >= d0)) --v;
+  }
+  return v;
+}
+
+Word Divide2By1(Word u1, Word u0, Word d, Word v, Word& rest) {
+  const DoubleWord estimate = static_cast<DoubleWord>(v) * u1 + Join(u1, u0);
+  Word q = High(estimate) + 1;
+  Word r = u0 - q * d;
+  if (r > static_cast<Word>(estimate)) {
+    --q;
+    r += d;
+  }
+  if (r >= d) {  // rare
+    ++q;
+    r -= d;
+  }
+  rest = r;
+  return q;
+}
+
+Word Divide3By2(Word u2, Word u1, Word u0, Word d1, Word d0, Word v, Word& rest1, Word& rest0) {
+  const DoubleWord estimate = static_cast<DoubleWord>(v) * u2 + Join(u2, u1);
+  Word q = High(estimate);
+  const Word q0 = static_cast<Word>(estimate);
+  const DoubleWord d = Join(d1, d0);
+  // The remainder for the candidate q + 1, modulo 2^128.
+  DoubleWord r = Join(u1 - q * d1, u0) - static_cast<DoubleWord>(d0) * q - d;
+  ++q;
+  if (High(r) >= q0) {
+    --q;
+    r += d;
+  }
+  if (r >= d) {  // rare
+    ++q;
+    r -= d;
+  }
+  rest1 = High(r);
+  rest0 = static_cast<Word>(r);
+  return q;
+}
+
+void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
+  nx = TrimmedWords(x, nx);
+  if (nx < nm || (nx == nm && CompareWords(x, m, nm) < 0)) {
+    for (uint32_t i = nx; i < nm; ++i) x[i] = 0;
+    return;
+  }
+  const uint32_t shift = static_cast<uint32_t>(std::countl_zero(m[nm - 1]));
+  ShiftLeftInPlace(x, nx, shift);
+  if (nm == 1) {
+    const Word d = m[0] << shift;
+    const Word v = Reciprocal2By1(d);
+    Word rest = x[nx];  // below 2^shift, so below d
+    for (uint32_t i = nx; i-- > 0;) Divide2By1(rest, x[i], d, v, rest);
+    x[0] = rest >> shift;
+    return;
+  }
+  ScratchWords divisor(nm + 1);
+  Word* d = divisor.data();
+  for (uint32_t i = 0; i < nm; ++i) d[i] = m[i];
+  ShiftLeftInPlace(d, nm, shift);
+  const Word d1 = d[nm - 1];
+  const Word d0 = d[nm - 2];
+  const Word v = Reciprocal3By2(d1, d0);
+  // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
+  // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
+  for (uint32_t j = nx - nm + 1; j-- > 0;) {
+    Word* window = x + j;
+    const Word u2 = window[nm];
+    const Word u1 = window[nm - 1];
+    Word q = kAllOnes;
+    if (u2 != d1 || u1 != d0) {
+      Word rest1 = 0;
+      Word rest0 = 0;
+      q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
+    }
+    const Word high = SubtractMultiple(window, d, nm, q);
+    if (high > u2) {
+      // The estimate was one too large (rare): add the divisor back.
+      AddWords(window, window, d, nm);
+    }
+    window[nm] = 0;
+  }
+  ShiftRightInPlace(x, nm, shift);
+}
+
+}  // namespace velmorax::words
