@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "GmpOracle.h"
 #include "velmorax/BigInt.h"
@@ -126,6 +127,68 @@ TEST(BigModularDifferential, ModularSumProductAndSquareMatchGmp) {
     EXPECT_TRUE(IsResidue(EuclideanMod(za * zb, zm), r)) << za << " * " << zb << " mod " << zm;
     BigSquareMod(a, m, r);
     EXPECT_TRUE(IsResidue(EuclideanMod(za * za, zm), r)) << za << "^2 mod " << zm;
+  }
+}
+
+// Moduli at the boundaries of the 64-bit words the products and remainders run on, and of
+// the 31-bit digits of the records: top word 1 or all ones, powers of two and their
+// neighbours; operands 0 (of either Sign), 1, m - 1, m, m + 1, negative ones, all-ones words
+// and values far above m.
+TEST(BigModularDifferential, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
+  gmp_randclass random(gmp_randinit_mt);
+  random.seed(61216);
+  std::vector<mpz_class> moduli;
+  for (const unsigned words : {1u, 2u, 3u, 4u, 8u, 9u, 16u, 17u}) {
+    const mpz_class low = mpz_class(1) << (64 * (words - 1));
+    const mpz_class full = mpz_class(1) << (64 * words);
+    moduli.push_back(low + random.get_z_range(low));            // top word 1
+    moduli.push_back(full - 1 - random.get_z_range(low));       // top word all ones
+    moduli.push_back(full - 1);                                 // all words all ones
+    moduli.push_back(full + 1);                                 // one word more, top word 1
+    moduli.push_back(full / 2 + random.get_z_range(full / 2));  // random, top bit set
+    if (words > 1) moduli.push_back(low);
+  }
+  for (const unsigned digits : {1u, 2u, 3u, 4u, 5u, 33u}) {
+    const mpz_class power = mpz_class(1) << (31 * digits);
+    moduli.insert(moduli.end(), {power - 1, power, power + 1});
+  }
+  moduli.insert(moduli.end(), {1, 2, 3});
+  int round = 0;
+  for (const mpz_class& modulus : moduli) {
+    const mpz_class allOnes =
+        (mpz_class(1) << (64 * ((mpz_sizeinbase(modulus.get_mpz_t(), 2) + 63) / 64))) - 1;
+    const mpz_class below = random.get_z_range(modulus);
+    const std::vector<TBigInt> operands = {
+        FromMpz(0),
+        FromMpz(0, true),
+        FromMpz(1),
+        FromMpz(-1),
+        FromMpz(modulus - 1),
+        FromMpz(1 - modulus),
+        FromMpz(modulus),
+        FromMpz(modulus + 1),
+        FromMpz(allOnes),
+        FromMpz(-allOnes),
+        FromMpz(modulus * modulus + 5),
+        FromMpz(below),
+        FromMpz(-below),
+        FromMpz(random.get_z_bits(3 * mpz_sizeinbase(modulus.get_mpz_t(), 2)))};
+    // Both signs of the modulus: the residue is taken modulo its magnitude.
+    const TBigInt m = FromMpz(++round % 2 == 0 ? modulus : mpz_class(-modulus));
+    for (const TBigInt& a : operands) {
+      const mpz_class za = ToMpz(a);
+      TBigInt r;
+      BigSquareMod(a, m, r);
+      EXPECT_TRUE(IsResidue(EuclideanMod(za * za, modulus), r)) << za << "^2 mod " << modulus;
+      BigMod(a, m, r);
+      EXPECT_TRUE(IsResidue(EuclideanMod(za, modulus), r)) << za << " mod " << modulus;
+      for (const TBigInt& b : operands) {
+        const mpz_class zb = ToMpz(b);
+        BigMulMod(a, b, m, r);
+        EXPECT_TRUE(IsResidue(EuclideanMod(za * zb, modulus), r))
+            << za << " * " << zb << " mod " << modulus;
+      }
+    }
   }
 }
 
