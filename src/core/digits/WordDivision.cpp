@@ -42,13 +42,29 @@ void ShiftRightInPlace(Word* x, uint32_t n, uint32_t s) {
 }
 
 // x[0 .. n-1] -= q * v[0 .. n-1]; returns the high word still to subtract above x[n-1].
-Word SubtractMultiple(Word* x, const Word* v, uint32_t n, Word q) {
+[[gnu::noinline]] Word SubtractMultiple(Word* x, const Word* v, uint32_t n, Word q) {
   Word carry = 0;
-  for (uint32_t i = 0; i < n; ++i) {
+  uint32_t i = 0;
+  for (; i + 1 < n; i += 2) {
+    const DoubleWord p0 = static_cast<DoubleWord>(q) * v[i];
+    const DoubleWord p1 = static_cast<DoubleWord>(q) * v[i + 1];
+    // (p1 << 64) + p0 + carry as three words
+    const DoubleWord s0 = p0 + carry;
+    const DoubleWord s1 = p1 + High(s0);
+    const Word l0 = static_cast<Word>(s0);
+    const Word l1 = static_cast<Word>(s1);
+    const DoubleWord xx = Join(x[i + 1], x[i]);
+    const DoubleWord ll = Join(l1, l0);
+    x[i] = static_cast<Word>(xx - ll);
+    x[i + 1] = High(xx - ll);
+    carry = High(s1) + (xx < ll ? 1 : 0);
+  }
+  for (; i < n; ++i) {
     const DoubleWord product = static_cast<DoubleWord>(q) * v[i] + carry;
     const Word low = static_cast<Word>(product);
-    carry = High(product) + (x[i] < low ? 1 : 0);
-    x[i] -= low;
+    const Word xi = x[i];
+    x[i] = xi - low;
+    carry = High(product) + (xi < low ? 1 : 0);
   }
   return carry;
 }
@@ -151,17 +167,31 @@ void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
     Word* window = x + j;
     const Word u2 = window[nm];
     const Word u1 = window[nm - 1];
-    Word q = kAllOnes;
-    if (u2 != d1 || u1 != d0) {
-      Word rest1 = 0;
-      Word rest0 = 0;
-      q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
+    if (u2 == d1 && u1 == d0) {
+      // The quotient word is 2^64 - 1 (rare): subtract its multiple over the whole window.
+      if (SubtractMultiple(window, d, nm, kAllOnes) > u2) AddWords(window, window, d, nm);
+      window[nm] = 0;
+      continue;
     }
-    const Word high = SubtractMultiple(window, d, nm, q);
-    if (high > u2) {
-      // The estimate was one too large (rare): add the divisor back.
-      AddWords(window, window, d, nm);
+    // The 3-by-2 division leaves the remainder of the top three words; the multiple of the
+    // lower divisor words comes off below it, and a borrow out of the top means the estimate
+    // was one too large (rare): the divisor goes back once.
+    Word rest1 = 0;
+    Word rest0 = 0;
+    const Word q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
+    const Word high = SubtractMultiple(window, d, nm - 2, q);
+    const Word borrow0 = rest0 < high ? 1 : 0;
+    rest0 -= high;
+    const Word borrow1 = rest1 < borrow0 ? 1 : 0;
+    rest1 -= borrow0;
+    if (borrow1 != 0) {
+      const DoubleWord top =
+          Join(rest1, rest0) + Join(d1, d0) + AddWords(window, window, d, nm - 2);
+      rest1 = High(top);
+      rest0 = static_cast<Word>(top);
     }
+    window[nm - 2] = rest0;
+    window[nm - 1] = rest1;
     window[nm] = 0;
   }
   ShiftRightInPlace(x, nm, shift);

@@ -30,8 +30,30 @@ inline Word MultiplyAddRow(Word* z, const Word* x, uint32_t n, Word factor) {
 }  // namespace
 
 void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
-  z[nx] = MultiplyRow(z, x, nx, y[0]);
-  for (uint32_t j = 1; j < ny; ++j) z[j + nx] = MultiplyAddRow(z + j, x, nx, y[j]);
+  // Product scanning: column k gathers every x[i] * y[k - i] in a three-word accumulator,
+  // so each product costs one short carry chain and z is written once.
+  Word c0 = 0, c1 = 0, c2 = 0;
+  const uint32_t last = nx + ny - 2;
+  for (uint32_t k = 0; k <= last; ++k) {
+    const uint32_t first = k >= ny ? k - ny + 1 : 0;
+    const uint32_t end = k < nx ? k : nx - 1;
+    const Word* xi = x + first;
+    const Word* yi = y + (k - first);
+#pragma GCC unroll 4
+    for (uint32_t count = end - first + 1; count > 0; --count) {
+      const DoubleWord product = static_cast<DoubleWord>(*xi++) * *yi--;
+      const Word low = static_cast<Word>(product);
+      const Word high = static_cast<Word>(product >> kWordBits) + (c0 + low < low ? 1 : 0);
+      c0 += low;
+      c1 += high;
+      c2 += c1 < high ? 1 : 0;
+    }
+    z[k] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  }
+  z[last + 1] = c0;
 }
 
 void SquareWords(const Word* x, uint32_t n, Word* z) {
