@@ -24,21 +24,33 @@ Word High(DoubleWord t) {
   return static_cast<Word>(t >> kWordBits);
 }
 
+// The shifts carry the last word read in a local: a vectorised loop would reload, as one
+// 16-byte read, pairs of words just stored one by one, and stall on every such read.
+
 // x[0 .. n] := x[0 .. n-1] shifted left by s < 64 bits (x[n] takes the bits pushed out).
 void ShiftLeftInPlace(Word* x, uint32_t n, uint32_t s) {
   if (s == 0) {
     x[n] = 0;
     return;
   }
-  x[n] = x[n - 1] >> (kWordBits - s);
-  for (uint32_t i = n - 1; i > 0; --i) x[i] = (x[i] << s) | (x[i - 1] >> (kWordBits - s));
-  x[0] <<= s;
+  Word above = 0;
+  for (uint32_t i = n; i-- > 0;) {
+    const Word word = x[i];
+    x[i + 1] = above | (word >> (kWordBits - s));
+    above = word << s;
+  }
+  x[0] = above;
 }
 
 // x[0 .. n-1] := x shifted right by s < 64 bits, with x[n] supplying the bits shifted in.
 void ShiftRightInPlace(Word* x, uint32_t n, uint32_t s) {
   if (s == 0) return;
-  for (uint32_t i = 0; i < n; ++i) x[i] = (x[i] >> s) | (x[i + 1] << (kWordBits - s));
+  Word below = x[0] >> s;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Word word = x[i + 1];
+    x[i] = below | (word << (kWordBits - s));
+    below = word >> s;
+  }
 }
 
 // x[0 .. n-1] -= q * v[0 .. n-1]; returns the high word still to subtract above x[n-1].
