@@ -99,68 +99,19 @@ inline void AccumulateProduct(Word a, Word b, Word& c0, Word& c1, Word& c2) {
   c1 = static_cast<Word>(sum >> 64);
 }
 
-// r := x * y / 2^(64N) mod m for x, y < m in product-scanning (column) order: column i
-// gathers every x[j] * y[i - j] and q[j] * m[i - j] in one accumulator; below column N the
-// column picks q[i] to clear it, from column N on it yields word i - N of the result.
-template <uint32_t N>
-inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y, const Word* m,
-                                           Word negInverse) {
-  Word q[N];
-  Word out[N];
-  Word c0 = 0, c1 = 0, c2 = 0;
-  _Pragma("GCC unroll 20") for (uint32_t i = 0; i < N; ++i) {
-    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
-      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
-      AccumulateProduct(q[j], m[i - j], c0, c1, c2);
-    }
-    AccumulateProduct(x[i], y[0], c0, c1, c2);
-    q[i] = c0 * negInverse;
-    AccumulateProduct(q[i], m[0], c0, c1, c2);  // c0 becomes 0
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  }
-  _Pragma("GCC unroll 20") for (uint32_t i = N; i < 2 * N - 1; ++i) {
-    _Pragma("GCC unroll 20") for (uint32_t j = i - N + 1; j < N; ++j) {
-      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
-      AccumulateProduct(q[j], m[i - j], c0, c1, c2);
-    }
-    out[i - N] = c0;
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  }
-  out[N - 1] = c0;
-  // The result plus c1 * 2^(64N) is below 2m: one subtraction at most.
-  if (c1 != 0 || WordsNotBelow(out, m, N)) SubtractWordsInPlace(out, m, N);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
-}
-
-// r := x^2 / 2^(64N) mod m for x < m in product-scanning order: column i doubles the sum of
-// its cross products x[j] * x[i - j] (j < i - j, each formed once), adds the square of x[i/2]
-// when i is even, and takes the reduction products q[j] * m[i - j] as the multiplication does.
-// Every product is a short carry chain into the column, none a chain through a whole row.
-template <uint32_t N>
-inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, Word negInverse) {
+// The product-scanning (column) frame of the kernels below: column i first gathers the
+// operand products of word i (addProducts(i, c0, c1, c2)), then every q[j] * m[i - j]; below
+// column N it picks q[i] to clear the column, from column N on it yields word i - N of the
+// result r := (operand product) / 2^(64N) mod m. Every product is a short carry chain into
+// the column accumulator, none a chain through a whole row, and with N fixed the columns
+// unroll in full.
+template <uint32_t N, class AddProducts>
+inline void ReduceByColumns(Word* r, const Word* m, Word negInverse, AddProducts addProducts) {
   Word q[N];
   Word out[N];
   Word c0 = 0, c1 = 0, c2 = 0;
   _Pragma("GCC unroll 40") for (uint32_t i = 0; i < 2 * N - 1; ++i) {
-    const uint32_t first = i < N ? 0 : i - N + 1;
-    Word d0 = 0, d1 = 0, d2 = 0;
-    _Pragma("GCC unroll 20") for (uint32_t j = first; j < i - j; ++j)
-        AccumulateProduct(x[j], x[i - j], d0, d1, d2);
-    // c += 2 * d: a column has at most N / 2 cross products, each below 2^128, so the doubled
-    // sum still fits three words.
-    const Word e0 = d0 << 1;
-    const Word e1 = (d1 << 1) | (d0 >> 63);
-    const Word e2 = (d2 << 1) | (d1 >> 63);
-    const DoubleWord low =
-        (static_cast<DoubleWord>(c1) << 64 | c0) + (static_cast<DoubleWord>(e1) << 64 | e0);
-    c2 += e2 + (low < (static_cast<DoubleWord>(e1) << 64 | e0) ? 1 : 0);
-    c0 = static_cast<Word>(low);
-    c1 = static_cast<Word>(low >> 64);
-    if (i % 2 == 0) AccumulateProduct(x[i / 2], x[i / 2], c0, c1, c2);
+    addProducts(i, c0, c1, c2);
     if (i < N) {
       _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
         AccumulateProduct(q[j], m[i - j], c0, c1, c2);
@@ -181,6 +132,41 @@ inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, 
   // The result plus c1 * 2^(64N) is below 2m: one subtraction at most.
   if (c1 != 0 || WordsNotBelow(out, m, N)) SubtractWordsInPlace(out, m, N);
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
+}
+
+// r := x * y / 2^(64N) mod m for x, y < m in column order: column i takes x[j] * y[i - j].
+template <uint32_t N>
+inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y, const Word* m,
+                                           Word negInverse) {
+  ReduceByColumns<N>(r, m, negInverse, [x, y](uint32_t i, Word& c0, Word& c1, Word& c2) {
+    const uint32_t first = i < N ? 0 : i - N + 1;
+    const uint32_t last = i < N ? i : N - 1;
+    _Pragma("GCC unroll 20") for (uint32_t j = first; j <= last; ++j) {
+      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
+    }
+  });
+}
+
+// r := x^2 / 2^(64N) mod m for x < m in column order: column i doubles the sum of its cross
+// products x[j] * x[i - j] (j < i - j, so each is formed once) and adds the square of x[i/2]
+// when i is even.
+template <uint32_t N>
+inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, Word negInverse) {
+  ReduceByColumns<N>(r, m, negInverse, [x](uint32_t i, Word& c0, Word& c1, Word& c2) {
+    const uint32_t first = i < N ? 0 : i - N + 1;
+    Word d0 = 0, d1 = 0, d2 = 0;
+    _Pragma("GCC unroll 20") for (uint32_t j = first; j < i - j; ++j) {
+      AccumulateProduct(x[j], x[i - j], d0, d1, d2);
+    }
+    // c += 2 * d: a column has at most N / 2 cross products, each below 2^128, so the
+    // doubled sum still fits three words.
+    const DoubleWord doubledLow = static_cast<DoubleWord>((d1 << 1) | (d0 >> 63)) << 64 | d0 << 1;
+    const DoubleWord low = (static_cast<DoubleWord>(c1) << 64 | c0) + doubledLow;
+    c2 += ((d2 << 1) | (d1 >> 63)) + (low < doubledLow ? 1 : 0);
+    c0 = static_cast<Word>(low);
+    c1 = static_cast<Word>(low >> 64);
+    if (i % 2 == 0) AccumulateProduct(x[i / 2], x[i / 2], c0, c1, c2);
+  });
 }
 
 // r := x * y / 2^(64k) mod m for x, y < m: one pass per word of y that adds x * y[i] and
