@@ -169,18 +169,14 @@ inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, 
   });
 }
 
-// r := x * y / 2^(64k) mod m for x, y < m: one pass per word of y that adds x * y[i] and
-// q * m together (q chosen to clear the lowest word), so that the two carry chains of a pass
-// run side by side; t is scratch of k + 1 words.
+// t := x * y / 2^(64k) mod m plus at most one m (t < 2m, t[k] is 0 or 1) for x < 2^(64k) and
+// y < m: one pass per word of y that adds x * y[i] and q * m together (q chosen to clear the
+// lowest word), so that the two carry chains of a pass run side by side. t holds k + 1
+// words; it may not be x or y. No branch depends on a value: the constant-time field runs
+// the same passes and only reduces differently.
 template <uint32_t N>
-inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
-                                    Word negInverse, uint32_t n, Word* t) {
-  if constexpr (N >= kColumnOrderWords) {
-    (void)n;
-    (void)t;
-    MultiplyMontgomeryWordsColumns<N>(r, x, y, m, negInverse);
-    return;
-  }
+inline void MultiplyMontgomeryPasses(Word* t, const Word* x, const Word* y, const Word* m,
+                                     Word negInverse, uint32_t n) {
   const uint32_t k = N != 0 ? N : n;
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
   for (uint32_t i = 0; i < k; ++i) {
@@ -201,27 +197,21 @@ inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const
     t[k - 1] = top;
     t[k] = carry;
   }
-  // t < 2m here, so one subtraction brings it into [0, m).
-  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
 }
 
-// r := x^2 / 2^(64k) mod m for x < m, in the pass structure of the multiplication: pass i
-// adds x[i] * (x[i] + 2 * the words of x above i) at word i and up, so each cross product is
-// formed once, and the reduction runs beside it; t is scratch of k + 1 words.
+// t := x^2 / 2^(64k) mod m plus at most one m (t < 2m, t[k] is 0 or 1) for x < m, in the
+// pass structure of the multiplication: pass i adds x[i] * (x[i] + 2 * the words of x above
+// i) at word i and up, so each cross product is formed once, and the reduction runs beside
+// it. t holds k + 1 words and may not be x; no branch depends on a value.
 template <uint32_t N>
-inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
-                                  uint32_t n, Word* t) {
-  if constexpr (N >= kColumnOrderWords) {
-    (void)n;
-    (void)t;
-    SquareMontgomeryWordsColumns<N>(r, x, m, negInverse);
-    return;
-  }
+inline void SquareMontgomeryPasses(Word* t, const Word* x, const Word* m, Word negInverse,
+                                   uint32_t n) {
   const uint32_t k = N != 0 ? N : n;
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
+  const Word topBit = 0 - (x[k - 1] >> 63);  // all ones when x's top bit is set
   // One pass per word of x; with i known at compile time the branches on j fall away, so
-  // the passes of the usual field sizes are laid out in full.
+  // the passes of the usual field sizes are laid out in full. i and j are positions, never
+  // values.
   const auto pass = [&](uint32_t i) {
     const Word xi = x[i];
     Word productCarry = 0;
@@ -242,7 +232,7 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
       t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
     }
     // Word k: the top bit of 2 * x[k - 1] when it lies above i, and the two carries.
-    const Word extra = i + 1 < k && (x[k - 1] >> 63) != 0 ? xi : 0;
+    const Word extra = i + 1 < k ? (xi & topBit) : 0;
     Word top = t[k] + productCarry;
     Word carry = top < productCarry ? 1 : 0;
     top += reductionCarry;
@@ -257,9 +247,40 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
   } else {
     for (uint32_t i = 0; i < k; ++i) pass(i);
   }
-  // t < 2m here, so one subtraction brings it into [0, m).
-  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+}
+
+// r := x * y / 2^(64k) mod m for x, y < m: column order from kColumnOrderWords words up, the
+// passes below it; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
+                                    Word negInverse, uint32_t n, Word* t) {
+  if constexpr (N >= kColumnOrderWords) {
+    (void)n;
+    (void)t;
+    MultiplyMontgomeryWordsColumns<N>(r, x, y, m, negInverse);
+  } else {
+    const uint32_t k = N != 0 ? N : n;
+    MultiplyMontgomeryPasses<N>(t, x, y, m, negInverse, n);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+  }
+}
+
+// r := x^2 / 2^(64k) mod m for x < m: column order from kColumnOrderWords words up, the
+// passes below it; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
+                                  uint32_t n, Word* t) {
+  if constexpr (N >= kColumnOrderWords) {
+    (void)n;
+    (void)t;
+    SquareMontgomeryWordsColumns<N>(r, x, m, negInverse);
+  } else {
+    const uint32_t k = N != 0 ? N : n;
+    SquareMontgomeryPasses<N>(t, x, m, negInverse, n);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+  }
 }
 
 // r := x * b mod m for x < m and a small plain b (below 2^32): one pass of word products,
