@@ -115,6 +115,17 @@ class CliTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// A refusal as every command gives one: status 2, nothing on standard output, one line on
+// standard error that contains expected.
+inline void ExpectOneLineRefusal(const TCliRun& run, const std::string& expected) {
+  SCOPED_TRACE(expected);
+  EXPECT_EQ(run.Status, 2) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+  EXPECT_NE(run.Err.find(expected), std::string::npos)
+      << "expected \"" << expected << "\" in " << run.Err;
+}
+
 // The keys of a parameter set, in the order generate writes them.
 inline const std::vector<std::string>& ParameterKeys() {
   static const std::vector<std::string> keys = {"p",  "a",  "b", "n",  "h", "D",

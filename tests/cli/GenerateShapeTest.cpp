@@ -194,11 +194,7 @@ TEST_F(GenerateShape, RefusesEachBadCombinationInOneLine) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     TCliRun run;
     Run(args, run);
-    SCOPED_TRACE(c.expected);
-    EXPECT_EQ(run.Status, 2);
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-    EXPECT_NE(run.Err.find(c.expected), std::string::npos) << run.Err;
+    ExpectOneLineRefusal(run, c.expected);
   }
 }
 

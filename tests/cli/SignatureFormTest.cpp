@@ -137,11 +137,7 @@ TEST_F(SignatureFiles, ContradictoryOrIncompleteOptionsAreBadInput) {
   for (const TCase& test : cases) {
     TCliRun run;
     Run(test.Args, run);
-    EXPECT_EQ(run.Status, 2) << test.Expected << ": " << run.Err;
-    EXPECT_EQ(run.Out, "");
-    EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
-    EXPECT_NE(run.Err.find(test.Expected), std::string::npos)
-        << "expected \"" << test.Expected << "\" in " << run.Err;
+    ExpectOneLineRefusal(run, test.Expected);
   }
   EXPECT_FALSE(std::filesystem::exists(Path("x.sig")));
 }

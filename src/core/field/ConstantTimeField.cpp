@@ -34,6 +34,14 @@ inline void SelectWords(SecretWord keep, const SecretWord* x, const SecretWord* 
   for (uint32_t i = 0; i < N; ++i) r[i] = (x[i] & keep) | (y[i] & ~keep);
 }
 
+// r := t mod m for t < 2m of N + 1 words (t[N] is 0 or 1): t stays only when it is below m.
+template <uint32_t N>
+inline void KeepBelowModulus(const SecretWord* t, const SecretWord* m, SecretWord* r) {
+  SecretWord reduced[N];
+  const SecretWord borrow = SubtractModulus<N>(t, m, reduced);
+  SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
+}
+
 template <uint32_t N>
 void AddKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, const SecretWord* m) {
   SecretWord sum[N], reduced[N];
@@ -66,80 +74,24 @@ void SubtractKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, con
   }
 }
 
-// r := x * y / 2^(64N) mod m for x < 2^(64N) and y < m: the engine's pass structure (the
-// product and reduction carry chains of a pass side by side, MultiplyAdd's carries as
-// compares that compile to add/adc); the bound on x lets the same kernel bring unreduced
-// words into Montgomery form.
+// r := x * y / 2^(64N) mod m for x < 2^(64N) and y < m: the engine's passes, which branch on
+// no value, and the final subtraction kept by mask. The bound on x lets the same kernel bring
+// unreduced words into Montgomery form.
 template <uint32_t N>
 void MultiplyKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, const SecretWord* m,
                     SecretWord negInverse) {
-  SecretWord t[N + 1] = {};
-  for (uint32_t i = 0; i < N; ++i) {
-    const SecretWord yi = y[i];
-    SecretWord productCarry = 0;
-    const SecretWord low = MultiplyAdd(x[0], yi, t[0], 0, productCarry);
-    const SecretWord q = low * negInverse;
-    SecretWord reductionCarry = 0;
-    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
-    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < N; ++j) {
-      const SecretWord product = MultiplyAdd(x[j], yi, t[j], productCarry, productCarry);
-      t[j - 1] = MultiplyAdd(q, m[j], product, reductionCarry, reductionCarry);
-    }
-    SecretWord top = t[N] + productCarry;
-    SecretWord carry = top < productCarry ? 1 : 0;
-    top += reductionCarry;
-    carry += top < reductionCarry ? 1 : 0;
-    t[N - 1] = top;
-    t[N] = carry;
-  }
-  // t < 2m, t[N] is 0 or 1: t stays only when it is below m.
-  SecretWord reduced[N];
-  const SecretWord borrow = SubtractModulus<N>(t, m, reduced);
-  SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
+  SecretWord t[N + 1];
+  MultiplyMontgomeryPasses<N>(t, x, y, m, negInverse, N);
+  KeepBelowModulus<N>(t, m, r);
 }
 
 // r := x^2 / 2^(64N) mod m for x < m: the engine's squaring passes (each cross product once,
-// the reduction beside it) with the top bit of x taken by mask, not by a choice, and the
-// final subtraction kept by mask.
+// the top bit of x taken by mask) and the final subtraction kept by mask.
 template <uint32_t N>
 void SquareKernel(SecretWord* r, const SecretWord* x, const SecretWord* m, SecretWord negInverse) {
-  SecretWord t[N + 1] = {};
-  const SecretWord topBit = 0 - (x[N - 1] >> 63);
-  const auto pass = [&](uint32_t i) {
-    const SecretWord xi = x[i];
-    SecretWord productCarry = 0;
-    const SecretWord low = i == 0 ? MultiplyAdd(xi, xi, t[0], 0, productCarry) : t[0];
-    const SecretWord q = low * negInverse;
-    SecretWord reductionCarry = 0;
-    MultiplyAdd(q, m[0], low, 0, reductionCarry);  // the low word becomes 0
-    _Pragma("GCC unroll 20") for (uint32_t j = 1; j < N; ++j) {
-      SecretWord sum = t[j];
-      if (j == i) {  // i and j are positions, never values
-        sum = MultiplyAdd(xi, xi, sum, productCarry, productCarry);
-      } else if (j > i) {
-        const SecretWord doubled = (x[j] << 1) | (j == i + 1 ? 0 : x[j - 1] >> 63);
-        sum = MultiplyAdd(xi, doubled, sum, productCarry, productCarry);
-      }
-      t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
-    }
-    const SecretWord extra = i + 1 < N ? (xi & topBit) : 0;
-    SecretWord top = t[N] + productCarry;
-    SecretWord carry = top < productCarry ? 1 : 0;
-    top += reductionCarry;
-    carry += top < reductionCarry ? 1 : 0;
-    top += extra;
-    carry += top < extra ? 1 : 0;
-    t[N - 1] = top;
-    t[N] = carry;
-  };
-  if constexpr (N <= 10) {
-    _Pragma("GCC unroll 10") for (uint32_t i = 0; i < N; ++i) pass(i);
-  } else {
-    for (uint32_t i = 0; i < N; ++i) pass(i);
-  }
-  SecretWord reduced[N];
-  const SecretWord borrow = SubtractModulus<N>(t, m, reduced);
-  SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
+  SecretWord t[N + 1];
+  SquareMontgomeryPasses<N>(t, x, m, negInverse, N);
+  KeepBelowModulus<N>(t, m, r);
 }
 
 struct TKernels {

@@ -55,19 +55,10 @@ void BigMillerRabin(const TBigInt& n, uint32_t count, bool& ok) {
     return;
   }
   TBigInt d;
-  BigCopy(n, d);
-  d.Limbs[1] -= 1;  // n is odd: no borrow
   uint32_t s = 0;
-  while ((d.Limbs[1] & 1u) == 0) {
-    BigShiftRight1(d);
-    ++s;
-  }
-  field::MontgomeryField F;
-  if (F.Initialise(n)) {
-    ok = StrongProbablePrime(field::FieldResidues(F), n, d, s, count);
-  } else {
-    ok = StrongProbablePrime(field::IntegerResidues(n), n, d, s, count);
-  }
+  field::SplitOffTwos(n, d, s);
+  ok = field::WithResidues(
+      n, [&](const auto& residues) { return StrongProbablePrime(residues, n, d, s, count); });
 }
 
 void BigIsProbablePrime(const TBigInt& n, uint32_t count, bool& ok) {

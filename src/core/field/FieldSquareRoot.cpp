@@ -84,19 +84,9 @@ void BigSqrtMod(const TBigInt& a, const TBigInt& p, TBigInt& r) {
     return;
   }
   TBigInt q;
-  BigCopy(p, q);
-  q.Limbs[1] -= 1;  // p is odd: no borrow
   uint32_t s = 0;
-  while ((q.Limbs[1] & 1u) == 0) {
-    BigShiftRight1(q);
-    ++s;
-  }
-  field::MontgomeryField F;
-  if (F.Initialise(p)) {
-    TonelliRoot(field::FieldResidues(F), residue, p, q, s, r);
-  } else {
-    TonelliRoot(field::IntegerResidues(p), residue, p, q, s, r);
-  }
+  field::SplitOffTwos(p, q, s);
+  field::WithResidues(p, [&](const auto& residues) { TonelliRoot(residues, residue, p, q, s, r); });
   VELMORAX_CHECK_NORMAL(r);
 }
 

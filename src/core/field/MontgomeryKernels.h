@@ -99,68 +99,19 @@ inline void AccumulateProduct(Word a, Word b, Word& c0, Word& c1, Word& c2) {
   c1 = static_cast<Word>(sum >> 64);
 }
 
-// r := x * y / 2^(64N) mod m for x, y < m in product-scanning (column) order: column i
-// gathers every x[j] * y[i - j] and q[j] * m[i - j] in one accumulator; below column N the
-// column picks q[i] to clear it, from column N on it yields word i - N of the result.
-template <uint32_t N>
-inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y, const Word* m,
-                                           Word negInverse) {
-  Word q[N];
-  Word out[N];
-  Word c0 = 0, c1 = 0, c2 = 0;
-  _Pragma("GCC unroll 20") for (uint32_t i = 0; i < N; ++i) {
-    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
-      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
-      AccumulateProduct(q[j], m[i - j], c0, c1, c2);
-    }
-    AccumulateProduct(x[i], y[0], c0, c1, c2);
-    q[i] = c0 * negInverse;
-    AccumulateProduct(q[i], m[0], c0, c1, c2);  // c0 becomes 0
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  }
-  _Pragma("GCC unroll 20") for (uint32_t i = N; i < 2 * N - 1; ++i) {
-    _Pragma("GCC unroll 20") for (uint32_t j = i - N + 1; j < N; ++j) {
-      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
-      AccumulateProduct(q[j], m[i - j], c0, c1, c2);
-    }
-    out[i - N] = c0;
-    c0 = c1;
-    c1 = c2;
-    c2 = 0;
-  }
-  out[N - 1] = c0;
-  // The result plus c1 * 2^(64N) is below 2m: one subtraction at most.
-  if (c1 != 0 || WordsNotBelow(out, m, N)) SubtractWordsInPlace(out, m, N);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
-}
-
-// r := x^2 / 2^(64N) mod m for x < m in product-scanning order: column i doubles the sum of
-// its cross products x[j] * x[i - j] (j < i - j, each formed once), adds the square of x[i/2]
-// when i is even, and takes the reduction products q[j] * m[i - j] as the multiplication does.
-// Every product is a short carry chain into the column, none a chain through a whole row.
-template <uint32_t N>
-inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, Word negInverse) {
+// The product-scanning (column) frame of the kernels below: column i first gathers the
+// operand products of word i (addProducts(i, c0, c1, c2)), then every q[j] * m[i - j]; below
+// column N it picks q[i] to clear the column, from column N on it yields word i - N of the
+// result r := (operand product) / 2^(64N) mod m. Every product is a short carry chain into
+// the column accumulator, none a chain through a whole row, and with N fixed the columns
+// unroll in full.
+template <uint32_t N, class AddProducts>
+inline void ReduceByColumns(Word* r, const Word* m, Word negInverse, AddProducts addProducts) {
   Word q[N];
   Word out[N];
   Word c0 = 0, c1 = 0, c2 = 0;
   _Pragma("GCC unroll 40") for (uint32_t i = 0; i < 2 * N - 1; ++i) {
-    const uint32_t first = i < N ? 0 : i - N + 1;
-    Word d0 = 0, d1 = 0, d2 = 0;
-    _Pragma("GCC unroll 20") for (uint32_t j = first; j < i - j; ++j)
-        AccumulateProduct(x[j], x[i - j], d0, d1, d2);
-    // c += 2 * d: a column has at most N / 2 cross products, each below 2^128, so the doubled
-    // sum still fits three words.
-    const Word e0 = d0 << 1;
-    const Word e1 = (d1 << 1) | (d0 >> 63);
-    const Word e2 = (d2 << 1) | (d1 >> 63);
-    const DoubleWord low =
-        (static_cast<DoubleWord>(c1) << 64 | c0) + (static_cast<DoubleWord>(e1) << 64 | e0);
-    c2 += e2 + (low < (static_cast<DoubleWord>(e1) << 64 | e0) ? 1 : 0);
-    c0 = static_cast<Word>(low);
-    c1 = static_cast<Word>(low >> 64);
-    if (i % 2 == 0) AccumulateProduct(x[i / 2], x[i / 2], c0, c1, c2);
+    addProducts(i, c0, c1, c2);
     if (i < N) {
       _Pragma("GCC unroll 20") for (uint32_t j = 0; j < i; ++j) {
         AccumulateProduct(q[j], m[i - j], c0, c1, c2);
@@ -183,18 +134,49 @@ inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, 
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
 }
 
-// r := x * y / 2^(64k) mod m for x, y < m: one pass per word of y that adds x * y[i] and
-// q * m together (q chosen to clear the lowest word), so that the two carry chains of a pass
-// run side by side; t is scratch of k + 1 words.
+// r := x * y / 2^(64N) mod m for x, y < m in column order: column i takes x[j] * y[i - j].
 template <uint32_t N>
-inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
-                                    Word negInverse, uint32_t n, Word* t) {
-  if constexpr (N >= kColumnOrderWords) {
-    (void)n;
-    (void)t;
-    MultiplyMontgomeryWordsColumns<N>(r, x, y, m, negInverse);
-    return;
-  }
+inline void MultiplyMontgomeryWordsColumns(Word* r, const Word* x, const Word* y, const Word* m,
+                                           Word negInverse) {
+  ReduceByColumns<N>(r, m, negInverse, [x, y](uint32_t i, Word& c0, Word& c1, Word& c2) {
+    const uint32_t first = i < N ? 0 : i - N + 1;
+    const uint32_t last = i < N ? i : N - 1;
+    _Pragma("GCC unroll 20") for (uint32_t j = first; j <= last; ++j) {
+      AccumulateProduct(x[j], y[i - j], c0, c1, c2);
+    }
+  });
+}
+
+// r := x^2 / 2^(64N) mod m for x < m in column order: column i doubles the sum of its cross
+// products x[j] * x[i - j] (j < i - j, so each is formed once) and adds the square of x[i/2]
+// when i is even.
+template <uint32_t N>
+inline void SquareMontgomeryWordsColumns(Word* r, const Word* x, const Word* m, Word negInverse) {
+  ReduceByColumns<N>(r, m, negInverse, [x](uint32_t i, Word& c0, Word& c1, Word& c2) {
+    const uint32_t first = i < N ? 0 : i - N + 1;
+    Word d0 = 0, d1 = 0, d2 = 0;
+    _Pragma("GCC unroll 20") for (uint32_t j = first; j < i - j; ++j) {
+      AccumulateProduct(x[j], x[i - j], d0, d1, d2);
+    }
+    // c += 2 * d: a column has at most N / 2 cross products, each below 2^128, so the
+    // doubled sum still fits three words.
+    const DoubleWord doubledLow = static_cast<DoubleWord>((d1 << 1) | (d0 >> 63)) << 64 | d0 << 1;
+    const DoubleWord low = (static_cast<DoubleWord>(c1) << 64 | c0) + doubledLow;
+    c2 += ((d2 << 1) | (d1 >> 63)) + (low < doubledLow ? 1 : 0);
+    c0 = static_cast<Word>(low);
+    c1 = static_cast<Word>(low >> 64);
+    if (i % 2 == 0) AccumulateProduct(x[i / 2], x[i / 2], c0, c1, c2);
+  });
+}
+
+// t := x * y / 2^(64k) mod m plus at most one m (t < 2m, t[k] is 0 or 1) for x < 2^(64k) and
+// y < m: one pass per word of y that adds x * y[i] and q * m together (q chosen to clear the
+// lowest word), so that the two carry chains of a pass run side by side. t holds k + 1
+// words; it may not be x or y. No branch depends on a value: the constant-time field runs
+// the same passes and only reduces differently.
+template <uint32_t N>
+inline void MultiplyMontgomeryPasses(Word* t, const Word* x, const Word* y, const Word* m,
+                                     Word negInverse, uint32_t n) {
   const uint32_t k = N != 0 ? N : n;
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
   for (uint32_t i = 0; i < k; ++i) {
@@ -215,27 +197,21 @@ inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const
     t[k - 1] = top;
     t[k] = carry;
   }
-  // t < 2m here, so one subtraction brings it into [0, m).
-  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
 }
 
-// r := x^2 / 2^(64k) mod m for x < m, in the pass structure of the multiplication: pass i
-// adds x[i] * (x[i] + 2 * the words of x above i) at word i and up, so each cross product is
-// formed once, and the reduction runs beside it; t is scratch of k + 1 words.
+// t := x^2 / 2^(64k) mod m plus at most one m (t < 2m, t[k] is 0 or 1) for x < m, in the
+// pass structure of the multiplication: pass i adds x[i] * (x[i] + 2 * the words of x above
+// i) at word i and up, so each cross product is formed once, and the reduction runs beside
+// it. t holds k + 1 words and may not be x; no branch depends on a value.
 template <uint32_t N>
-inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
-                                  uint32_t n, Word* t) {
-  if constexpr (N >= kColumnOrderWords) {
-    (void)n;
-    (void)t;
-    SquareMontgomeryWordsColumns<N>(r, x, m, negInverse);
-    return;
-  }
+inline void SquareMontgomeryPasses(Word* t, const Word* x, const Word* m, Word negInverse,
+                                   uint32_t n) {
   const uint32_t k = N != 0 ? N : n;
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k + 1; ++j) t[j] = 0;
+  const Word topBit = 0 - (x[k - 1] >> 63);  // all ones when x's top bit is set
   // One pass per word of x; with i known at compile time the branches on j fall away, so
-  // the passes of the usual field sizes are laid out in full.
+  // the passes of the usual field sizes are laid out in full. i and j are positions, never
+  // values.
   const auto pass = [&](uint32_t i) {
     const Word xi = x[i];
     Word productCarry = 0;
@@ -256,7 +232,7 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
       t[j - 1] = MultiplyAdd(q, m[j], sum, reductionCarry, reductionCarry);
     }
     // Word k: the top bit of 2 * x[k - 1] when it lies above i, and the two carries.
-    const Word extra = i + 1 < k && (x[k - 1] >> 63) != 0 ? xi : 0;
+    const Word extra = i + 1 < k ? (xi & topBit) : 0;
     Word top = t[k] + productCarry;
     Word carry = top < productCarry ? 1 : 0;
     top += reductionCarry;
@@ -271,9 +247,40 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
   } else {
     for (uint32_t i = 0; i < k; ++i) pass(i);
   }
-  // t < 2m here, so one subtraction brings it into [0, m).
-  if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
-  _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+}
+
+// r := x * y / 2^(64k) mod m for x, y < m: column order from kColumnOrderWords words up, the
+// passes below it; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const Word* m,
+                                    Word negInverse, uint32_t n, Word* t) {
+  if constexpr (N >= kColumnOrderWords) {
+    (void)n;
+    (void)t;
+    MultiplyMontgomeryWordsColumns<N>(r, x, y, m, negInverse);
+  } else {
+    const uint32_t k = N != 0 ? N : n;
+    MultiplyMontgomeryPasses<N>(t, x, y, m, negInverse, n);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+  }
+}
+
+// r := x^2 / 2^(64k) mod m for x < m: column order from kColumnOrderWords words up, the
+// passes below it; t is scratch of k + 1 words.
+template <uint32_t N>
+inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word negInverse,
+                                  uint32_t n, Word* t) {
+  if constexpr (N >= kColumnOrderWords) {
+    (void)n;
+    (void)t;
+    SquareMontgomeryWordsColumns<N>(r, x, m, negInverse);
+  } else {
+    const uint32_t k = N != 0 ? N : n;
+    SquareMontgomeryPasses<N>(t, x, m, negInverse, n);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
+  }
 }
 
 // r := x * b mod m for x < m and a small plain b (below 2^32): one pass of word products,

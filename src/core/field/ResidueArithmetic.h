@@ -56,4 +56,25 @@ class IntegerResidues {
   TBigInt one_, minusOne_;
 };
 
+// Calls run(residues) with the field engine's residues modulo m when the engine serves m, and
+// with the record-based ones otherwise (m odd and at least 3); returns what run returns.
+template <class Run>
+auto WithResidues(const TBigInt& m, Run run) {
+  MontgomeryField field;
+  if (field.Initialise(m)) return run(FieldResidues(field));
+  return run(IntegerResidues(m));
+}
+
+// d and s with m - 1 = d * 2^s and d odd, for an odd m >= 3: the split that Miller-Rabin and
+// the Tonelli-Shanks root both start from.
+inline void SplitOffTwos(const TBigInt& m, TBigInt& d, uint32_t& s) {
+  BigCopy(m, d);
+  d.Limbs[1] -= 1;  // m is odd: no borrow
+  s = 0;
+  while ((d.Limbs[1] & 1u) == 0) {
+    BigShiftRight1(d);
+    ++s;
+  }
+}
+
 }  // namespace velmorax::field

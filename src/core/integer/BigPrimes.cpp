@@ -9,13 +9,9 @@
 #include "BigLimbs.h"
 #include "SmallPrimeSieve.h"
 #include "velmorax/BigInt.h"
-#include "velmorax/Random.h"
 
 namespace velmorax {
 namespace {
-
-// Miller-Rabin draws its bases from the first 1227 table entries; 9973 is never drawn.
-constexpr int32_t kBaseChoices = 1227;
 
 // Trial division reads the number once per run of consecutive table primes whose product
 // stays within 2^33, instead of once per prime: the remainder by the product fits 33 bits,
