@@ -150,22 +150,48 @@ Word Divide3By2(Word u2, Word u1, Word u0, Word d1, Word d0, Word v, Word& rest1
   return q;
 }
 
+DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
+  // The words of x shifted left by the divisor's normalising shift, from the top; the
+  // bits pushed out of the top word come first.
+  const Word high = High(m);
+  const uint32_t shift = static_cast<uint32_t>(high != 0 ? std::countl_zero(high)
+                                                         : std::countl_zero(static_cast<Word>(m)));
+  const auto shifted = [x, shift](uint32_t i) -> Word {
+    if (shift == 0) return x[i];
+    return (x[i] << shift) | (i > 0 ? x[i - 1] >> (kWordBits - shift) : 0);
+  };
+  const Word spill = shift == 0 || nx == 0 ? 0 : x[nx - 1] >> (kWordBits - shift);
+  if (high == 0) {
+    const Word d = static_cast<Word>(m) << shift;
+    const Word v = Reciprocal2By1(d);
+    Word rest = spill;  // below 2^shift, so below d
+    for (uint32_t i = nx; i-- > 0;) Divide2By1(rest, shifted(i), d, v, rest);
+    return rest >> shift;
+  }
+  const DoubleWord d = m << shift;
+  const Word d1 = High(d);
+  const Word d0 = static_cast<Word>(d);
+  const Word v = Reciprocal3By2(d1, d0);
+  Word rest1 = 0;
+  Word rest0 = spill;  // (0, spill) is below (d1, d0), and so is every remainder after it
+  for (uint32_t i = nx; i-- > 0;) Divide3By2(rest1, rest0, shifted(i), d1, d0, v, rest1, rest0);
+  return Join(rest1, rest0) >> shift;
+}
+
 void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
   nx = TrimmedWords(x, nx);
   if (nx < nm || (nx == nm && CompareWords(x, m, nm) < 0)) {
     for (uint32_t i = nx; i < nm; ++i) x[i] = 0;
     return;
   }
-  const uint32_t shift = static_cast<uint32_t>(std::countl_zero(m[nm - 1]));
-  ShiftLeftInPlace(x, nx, shift);
-  if (nm == 1) {
-    const Word d = m[0] << shift;
-    const Word v = Reciprocal2By1(d);
-    Word rest = x[nx];  // below 2^shift, so below d
-    for (uint32_t i = nx; i-- > 0;) Divide2By1(rest, x[i], d, v, rest);
-    x[0] = rest >> shift;
+  if (nm <= 2) {
+    const DoubleWord rest = RemainderByDoubleWord(x, nx, nm == 2 ? Join(m[1], m[0]) : m[0]);
+    x[0] = static_cast<Word>(rest);
+    if (nm == 2) x[1] = High(rest);
     return;
   }
+  const uint32_t shift = static_cast<uint32_t>(std::countl_zero(m[nm - 1]));
+  ShiftLeftInPlace(x, nx, shift);
   ScratchWords divisor(nm + 1);
   Word* d = divisor.data();
   for (uint32_t i = 0; i < nm; ++i) d[i] = m[i];

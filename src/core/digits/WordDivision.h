@@ -24,6 +24,10 @@ Word Divide2By1(Word u1, Word u0, Word d, Word v, Word& rest);
 // v = Reciprocal3By2(d1, d0); (rest1, rest0) := the remainder.
 Word Divide3By2(Word u2, Word u1, Word u0, Word d1, Word d0, Word v, Word& rest1, Word& rest0);
 
+// x[0 .. nx-1] mod m for a nonzero m below 2^128, by one 2-by-1 or 3-by-2 division per
+// word of x: no working space and no multiply-subtract. nx may be 0 (the value zero).
+DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m);
+
 // x[0 .. nm-1] := x[0 .. nx-1] mod m[0 .. nm-1], for nx, nm >= 1 and m[nm-1] nonzero. x is
 // the working space: it needs room for max(nx + 1, nm) words, and its words from nm on are
 // left undefined. m must not overlap x.

@@ -17,4 +17,24 @@ void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z);
 // overlap x.
 void SquareWords(const Word* x, uint32_t n, Word* z);
 
+// z[0 .. 3] := x * y for two double words, in registers.
+inline void MulDoubleWords(DoubleWord x, DoubleWord y, Word* z) {
+  const Word x0 = static_cast<Word>(x);
+  const Word x1 = static_cast<Word>(x >> kWordBits);
+  const Word y0 = static_cast<Word>(y);
+  const Word y1 = static_cast<Word>(y >> kWordBits);
+  const DoubleWord p00 = static_cast<DoubleWord>(x0) * y0;
+  const DoubleWord p01 = static_cast<DoubleWord>(x0) * y1;
+  const DoubleWord p10 = static_cast<DoubleWord>(x1) * y0;
+  const DoubleWord p11 = static_cast<DoubleWord>(x1) * y1;
+  // Each column sum stays below 2^66, so the double words cannot overflow.
+  const DoubleWord middle = (p00 >> kWordBits) + static_cast<Word>(p01) + static_cast<Word>(p10);
+  const DoubleWord upper =
+      (middle >> kWordBits) + (p01 >> kWordBits) + (p10 >> kWordBits) + static_cast<Word>(p11);
+  z[0] = static_cast<Word>(p00);
+  z[1] = static_cast<Word>(middle);
+  z[2] = static_cast<Word>(upper);
+  z[3] = static_cast<Word>((upper >> kWordBits) + (p11 >> kWordBits));
+}
+
 }  // namespace velmorax::words

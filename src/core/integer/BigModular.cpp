@@ -6,6 +6,7 @@
 #include "BigDigitKernels.h"
 #include "BigIntChecks.h"
 #include "BigProductDigits.h"
+#include "WordDivision.h"
 #include "WordPacking.h"
 #include "WordProducts.h"
 #include "velmorax/BigInt.h"
@@ -18,6 +19,7 @@ using limbs::Count;
 using limbs::DigitsOf;
 using limbs::kDigitBits;
 using limbs::kDigitMask;
+using words::DoubleWord;
 using words::Word;
 
 namespace {
@@ -38,6 +40,30 @@ uint32_t PackMagnitude(const TBigInt& a, Word* w) {
   const uint32_t n = words::WordsForDigits(Count(a));
   words::PackDigits(DigitsOf(a), Count(a), w, n);
   return words::TrimmedWords(w, n);
+}
+
+// Records of up to four digits (below 2^124) take a path in registers: one double word
+// each, a product of four words, and a remainder with no working space.
+constexpr uint32_t kShortDigits = 4;
+
+DoubleWord ShortMagnitude(const TBigInt& a) {
+  const uint32_t* d = DigitsOf(a);
+  DoubleWord value = 0;
+  for (uint32_t i = Count(a); i-- > 0;) value = (value << kDigitBits) | d[i];
+  return value;
+}
+
+// r := the Euclidean residue of the signed product (x * y, negative) modulo a nonzero m,
+// for x, y and m below 2^124.
+void StoreShortProductResidue(DoubleWord x, DoubleWord y, bool negative, DoubleWord m, TBigInt& r) {
+  Word product[4];
+  words::MulDoubleWords(x, y, product);
+  uint32_t n = 4;
+  while (n > 0 && product[n - 1] == 0) --n;
+  DoubleWord rest = words::RemainderByDoubleWord(product, n, m);
+  if (negative && rest != 0) rest = m - rest;
+  const Word out[2] = {static_cast<Word>(rest), static_cast<Word>(rest >> 64)};
+  kernels::StoreWords(out, 2, 1, r);
 }
 
 // The room StoreWordResidue needs for a value of n words reduced modulo one of nm words.
@@ -390,6 +416,11 @@ void BigSquareMod(const TBigInt& a, const TBigInt& m, TBigInt& r) {
     kernels::StoreDigits(square.data(), 2 * n, 1, r);
     return;
   }
+  if (n <= kShortDigits && Count(m) <= kShortDigits) {
+    const DoubleWord x = ShortMagnitude(a);
+    StoreShortProductResidue(x, x, false, ShortMagnitude(m), r);
+    return;
+  }
   // The operands become words once; the square and its remainder run on words.
   const uint32_t wa = words::WordsForDigits(n);
   const uint32_t wm = words::WordsForDigits(Count(m));
@@ -419,6 +450,11 @@ void BigMulMod(const TBigInt& a, const TBigInt& b, const TBigInt& m, TBigInt& r)
     ScratchDigits full(static_cast<size_t>(na) + nb);
     product::MulDigits(DigitsOf(a), na, DigitsOf(b), nb, full.data());
     kernels::StoreDigits(full.data(), na + nb, a.Sign != b.Sign ? 0 : 1, r);
+    return;
+  }
+  if (na <= kShortDigits && nb <= kShortDigits && Count(m) <= kShortDigits) {
+    StoreShortProductResidue(ShortMagnitude(a), ShortMagnitude(b), a.Sign != b.Sign,
+                             ShortMagnitude(m), r);
     return;
   }
   // The operands become words once; the product and its remainder run on words.
