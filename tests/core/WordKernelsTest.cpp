@@ -1,7 +1,7 @@
 // The 64-bit word kernels of the digit layer against GMP: packing to and from 31-bit digits,
 // the reciprocals and 2-by-1 / 3-by-2 divisions, products, squares and remainders at word
-// counts 1, 2, 3, 4, 8, 9, 16 and 17, with words drawn from the boundary values, and the
-// remainders whose quotient estimate needs its correction.
+// counts 1 to 10, 16 and 17, with words drawn from the boundary values, and the remainders
+// whose quotient estimate needs its correction.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -20,7 +20,8 @@ using Words = std::vector<Word>;
 
 constexpr Word kTop = Word{1} << 63;
 constexpr Word kOnes = ~Word{0};
-constexpr uint32_t kWordCounts[] = {1, 2, 3, 4, 8, 9, 16, 17};
+// Every count the kernels fix at compile time, and the runtime loops beside them.
+constexpr uint32_t kWordCounts[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 16, 17};
 
 mpz_class FromWords(const Word* w, uint32_t n) {
   mpz_class z;

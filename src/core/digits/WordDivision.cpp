@@ -53,8 +53,11 @@ void ShiftRightInPlace(Word* x, uint32_t n, uint32_t s) {
   }
 }
 
-// x[0 .. n-1] -= q * v[0 .. n-1]; returns the high word still to subtract above x[n-1].
-[[gnu::noinline]] Word SubtractMultiple(Word* x, const Word* v, uint32_t n, Word q) {
+// x[0 .. n-1] -= q * v[0 .. n-1]; returns the high word still to subtract above x[n-1]. A
+// nonzero N fixes n, so that the loop unrolls for the short divisors.
+template <uint32_t N>
+Word SubtractMultiple(Word* x, const Word* v, uint32_t count, Word q) {
+  const uint32_t n = N != 0 ? N : count;
   Word carry = 0;
   uint32_t i = 0;
   for (; i + 1 < n; i += 2) {
@@ -178,6 +181,55 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
   return Join(rest1, rest0) >> shift;
 }
 
+namespace {
+
+// The quotient steps of algorithm D on x[0 .. nx] (shifted, with its spill word) by the
+// normalised d[0 .. nm-1], leaving the shifted remainder in x[0 .. nm-1]. A nonzero N fixes
+// nm at compile time.
+template <uint32_t N>
+void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
+  const uint32_t nm = N != 0 ? N : count;
+  const Word d1 = d[nm - 1];
+  const Word d0 = d[nm - 2];
+  const Word v = Reciprocal3By2(d1, d0);
+  // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
+  // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
+  for (uint32_t j = nx - nm + 1; j-- > 0;) {
+    Word* window = x + j;
+    const Word u2 = window[nm];
+    const Word u1 = window[nm - 1];
+    if (u2 == d1 && u1 == d0) {
+      // The quotient word is 2^64 - 1 (rare): subtract its multiple over the whole window.
+      if (SubtractMultiple < N != 0 ? N : 0 > (window, d, nm, kAllOnes) > u2)
+        AddWords(window, window, d, nm);
+      window[nm] = 0;
+      continue;
+    }
+    // The 3-by-2 division leaves the remainder of the top three words; the multiple of the
+    // lower divisor words comes off below it, and a borrow out of the top means the estimate
+    // was one too large (rare): the divisor goes back once.
+    Word rest1 = 0;
+    Word rest0 = 0;
+    const Word q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
+    const Word high = SubtractMultiple < N != 0 ? N - 2 : 0 > (window, d, nm - 2, q);
+    const Word borrow0 = rest0 < high ? 1 : 0;
+    rest0 -= high;
+    const Word borrow1 = rest1 < borrow0 ? 1 : 0;
+    rest1 -= borrow0;
+    if (borrow1 != 0) {
+      const DoubleWord top =
+          Join(rest1, rest0) + Join(d1, d0) + AddWords(window, window, d, nm - 2);
+      rest1 = High(top);
+      rest0 = static_cast<Word>(top);
+    }
+    window[nm - 2] = rest0;
+    window[nm - 1] = rest1;
+    window[nm] = 0;
+  }
+}
+
+}  // namespace
+
 void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
   nx = TrimmedWords(x, nx);
   if (nx < nm || (nx == nm && CompareWords(x, m, nm) < 0)) {
@@ -196,41 +248,28 @@ void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
   Word* d = divisor.data();
   for (uint32_t i = 0; i < nm; ++i) d[i] = m[i];
   ShiftLeftInPlace(d, nm, shift);
-  const Word d1 = d[nm - 1];
-  const Word d0 = d[nm - 2];
-  const Word v = Reciprocal3By2(d1, d0);
-  // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
-  // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
-  for (uint32_t j = nx - nm + 1; j-- > 0;) {
-    Word* window = x + j;
-    const Word u2 = window[nm];
-    const Word u1 = window[nm - 1];
-    if (u2 == d1 && u1 == d0) {
-      // The quotient word is 2^64 - 1 (rare): subtract its multiple over the whole window.
-      if (SubtractMultiple(window, d, nm, kAllOnes) > u2) AddWords(window, window, d, nm);
-      window[nm] = 0;
-      continue;
-    }
-    // The 3-by-2 division leaves the remainder of the top three words; the multiple of the
-    // lower divisor words comes off below it, and a borrow out of the top means the estimate
-    // was one too large (rare): the divisor goes back once.
-    Word rest1 = 0;
-    Word rest0 = 0;
-    const Word q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
-    const Word high = SubtractMultiple(window, d, nm - 2, q);
-    const Word borrow0 = rest0 < high ? 1 : 0;
-    rest0 -= high;
-    const Word borrow1 = rest1 < borrow0 ? 1 : 0;
-    rest1 -= borrow0;
-    if (borrow1 != 0) {
-      const DoubleWord top =
-          Join(rest1, rest0) + Join(d1, d0) + AddWords(window, window, d, nm - 2);
-      rest1 = High(top);
-      rest0 = static_cast<Word>(top);
-    }
-    window[nm - 2] = rest0;
-    window[nm - 1] = rest1;
-    window[nm] = 0;
+  switch (nm) {
+    case 3:
+      DivideNormalised<3>(x, nx, d, nm);
+      break;
+    case 4:
+      DivideNormalised<4>(x, nx, d, nm);
+      break;
+    case 5:
+      DivideNormalised<5>(x, nx, d, nm);
+      break;
+    case 6:
+      DivideNormalised<6>(x, nx, d, nm);
+      break;
+    case 8:
+      DivideNormalised<8>(x, nx, d, nm);
+      break;
+    case 9:
+      DivideNormalised<9>(x, nx, d, nm);
+      break;
+    default:
+      DivideNormalised<0>(x, nx, d, nm);
+      break;
   }
   ShiftRightInPlace(x, nm, shift);
 }

@@ -27,20 +27,21 @@ inline Word MultiplyAddRow(Word* z, const Word* x, uint32_t n, Word factor) {
   return carry;
 }
 
-}  // namespace
-
-void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
-  // Product scanning: column k gathers every x[i] * y[k - i] in a three-word accumulator,
-  // so each product costs one short carry chain and z is written once.
+// Product scanning: column k gathers every x[i] * y[k - i] in a three-word accumulator,
+// so each product costs one short carry chain and z is written once. Nonzero NX and NY fix
+// the sizes at compile time, so that the columns of the usual sizes unroll completely.
+template <uint32_t NX, uint32_t NY>
+void MulColumns(const Word* x, uint32_t countX, const Word* y, uint32_t countY, Word* z) {
+  const uint32_t nx = NX != 0 ? NX : countX;
+  const uint32_t ny = NY != 0 ? NY : countY;
   Word c0 = 0, c1 = 0, c2 = 0;
   const uint32_t last = nx + ny - 2;
-  for (uint32_t k = 0; k <= last; ++k) {
+  _Pragma("GCC unroll 32") for (uint32_t k = 0; k <= last; ++k) {
     const uint32_t first = k >= ny ? k - ny + 1 : 0;
     const uint32_t end = k < nx ? k : nx - 1;
     const Word* xi = x + first;
     const Word* yi = y + (k - first);
-#pragma GCC unroll 4
-    for (uint32_t count = end - first + 1; count > 0; --count) {
+    _Pragma("GCC unroll 4") for (uint32_t count = end - first + 1; count > 0; --count) {
       const DoubleWord product = static_cast<DoubleWord>(*xi++) * *yi--;
       const Word low = static_cast<Word>(product);
       const Word high = static_cast<Word>(product >> kWordBits) + (c0 + low < low ? 1 : 0);
@@ -54,6 +55,34 @@ void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
     c2 = 0;
   }
   z[last + 1] = c0;
+}
+
+}  // namespace
+
+void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
+  if (nx == ny) {
+    switch (nx) {
+      case 3:
+        return MulColumns<3, 3>(x, nx, y, ny, z);
+      case 4:
+        return MulColumns<4, 4>(x, nx, y, ny, z);
+      case 5:
+        return MulColumns<5, 5>(x, nx, y, ny, z);
+      case 6:
+        return MulColumns<6, 6>(x, nx, y, ny, z);
+      case 8:
+        return MulColumns<8, 8>(x, nx, y, ny, z);
+      case 7:
+        return MulColumns<7, 7>(x, nx, y, ny, z);
+      case 9:
+        return MulColumns<9, 9>(x, nx, y, ny, z);
+      case 16:
+        return MulColumns<16, 16>(x, nx, y, ny, z);
+      default:
+        break;
+    }
+  }
+  MulColumns<0, 0>(x, nx, y, ny, z);
 }
 
 void SquareWords(const Word* x, uint32_t n, Word* z) {
