@@ -261,12 +261,16 @@ void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
     case 6:
       DivideNormalised<6>(x, nx, d, nm);
       break;
+    case 7:
+      DivideNormalised<7>(x, nx, d, nm);
+      break;
     case 8:
       DivideNormalised<8>(x, nx, d, nm);
       break;
     case 9:
       DivideNormalised<9>(x, nx, d, nm);
       break;
+
     default:
       DivideNormalised<0>(x, nx, d, nm);
       break;

@@ -70,10 +70,10 @@ void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
         return MulColumns<5, 5>(x, nx, y, ny, z);
       case 6:
         return MulColumns<6, 6>(x, nx, y, ny, z);
-      case 8:
-        return MulColumns<8, 8>(x, nx, y, ny, z);
       case 7:
         return MulColumns<7, 7>(x, nx, y, ny, z);
+      case 8:
+        return MulColumns<8, 8>(x, nx, y, ny, z);
       case 9:
         return MulColumns<9, 9>(x, nx, y, ny, z);
       case 16:
