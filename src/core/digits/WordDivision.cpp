@@ -154,6 +154,7 @@ Word Divide3By2(Word u2, Word u1, Word u0, Word d1, Word d0, Word v, Word& rest1
 }
 
 DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
+  if (nx == 0) return 0;
   // The words of x shifted left by the divisor's normalising shift, from the top; the
   // bits pushed out of the top word come first.
   const Word high = High(m);
@@ -163,7 +164,7 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
     if (shift == 0) return x[i];
     return (x[i] << shift) | (i > 0 ? x[i - 1] >> (kWordBits - shift) : 0);
   };
-  const Word spill = shift == 0 || nx == 0 ? 0 : x[nx - 1] >> (kWordBits - shift);
+  const Word spill = shift == 0 ? 0 : x[nx - 1] >> (kWordBits - shift);
   if (high == 0) {
     const Word d = static_cast<Word>(m) << shift;
     const Word v = Reciprocal2By1(d);
@@ -175,9 +176,13 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
   const Word d1 = High(d);
   const Word d0 = static_cast<Word>(d);
   const Word v = Reciprocal3By2(d1, d0);
-  Word rest1 = 0;
-  Word rest0 = spill;  // (0, spill) is below (d1, d0), and so is every remainder after it
-  for (uint32_t i = nx; i-- > 0;) Divide3By2(rest1, rest0, shifted(i), d1, d0, v, rest1, rest0);
+  // The spill is below 2^shift, so below d1: the top two words of the shifted x meet the
+  // precondition of the 3-by-2 division already. For nx = 1 they are x itself, below
+  // 2^64 <= m.
+  Word rest1 = spill;
+  Word rest0 = shifted(nx - 1);
+  uint32_t i = nx - 1;
+  while (i-- > 0) Divide3By2(rest1, rest0, shifted(i), d1, d0, v, rest1, rest0);
   return Join(rest1, rest0) >> shift;
 }
 
