@@ -1,35 +1,24 @@
-// Word products row by row: each row adds x[i] * y into the partial product with one carry
-// word, and x[i] * y[j] + z + carry always fits two words.
+// Word products in product-scanning (column) order with a three-word accumulator.
 #include "WordProducts.h"
 
 namespace velmorax::words {
 
 namespace {
 
-// (high, low) := a * b + c + d; the sum fits two words.
-inline Word MultiplyAdd(Word a, Word b, Word c, Word d, Word& high) {
-  const DoubleWord t = static_cast<DoubleWord>(a) * b + c + d;
-  high = static_cast<Word>(t >> kWordBits);
-  return static_cast<Word>(t);
+// (c2, c1, c0) += a * b: the three-word column accumulator of the product-scanning loops,
+// where each product costs one short carry chain instead of a chain through a whole row.
+inline void Accumulate(Word a, Word b, Word& c0, Word& c1, Word& c2) {
+  const DoubleWord product = static_cast<DoubleWord>(a) * b;
+  const Word low = static_cast<Word>(product);
+  const Word high = static_cast<Word>(product >> kWordBits) + (c0 + low < low ? 1 : 0);
+  c0 += low;
+  c1 += high;
+  c2 += c1 < high ? 1 : 0;
 }
 
-// z[0 .. n-1] := x * factor (first row, written outright); returns the carry word.
-inline Word MultiplyRow(Word* z, const Word* x, uint32_t n, Word factor) {
-  Word carry = 0;
-  for (uint32_t i = 0; i < n; ++i) z[i] = MultiplyAdd(x[i], factor, carry, 0, carry);
-  return carry;
-}
-
-// z[0 .. n-1] += x * factor; returns the carry word.
-inline Word MultiplyAddRow(Word* z, const Word* x, uint32_t n, Word factor) {
-  Word carry = 0;
-  for (uint32_t i = 0; i < n; ++i) z[i] = MultiplyAdd(x[i], factor, z[i], carry, carry);
-  return carry;
-}
-
-// Product scanning: column k gathers every x[i] * y[k - i] in a three-word accumulator,
-// so each product costs one short carry chain and z is written once. Nonzero NX and NY fix
-// the sizes at compile time, so that the columns of the usual sizes unroll completely.
+// Product scanning: column k gathers every x[i] * y[k - i], and z is written once. Nonzero
+// NX and NY fix the sizes at compile time, so that the columns of the usual sizes unroll
+// completely.
 template <uint32_t NX, uint32_t NY>
 void MulColumns(const Word* x, uint32_t countX, const Word* y, uint32_t countY, Word* z) {
   const uint32_t nx = NX != 0 ? NX : countX;
@@ -42,13 +31,40 @@ void MulColumns(const Word* x, uint32_t countX, const Word* y, uint32_t countY, 
     const Word* xi = x + first;
     const Word* yi = y + (k - first);
     _Pragma("GCC unroll 4") for (uint32_t count = end - first + 1; count > 0; --count) {
-      const DoubleWord product = static_cast<DoubleWord>(*xi++) * *yi--;
-      const Word low = static_cast<Word>(product);
-      const Word high = static_cast<Word>(product >> kWordBits) + (c0 + low < low ? 1 : 0);
-      c0 += low;
-      c1 += high;
-      c2 += c1 < high ? 1 : 0;
+      Accumulate(*xi++, *yi--, c0, c1, c2);
     }
+    z[k] = c0;
+    c0 = c1;
+    c1 = c2;
+    c2 = 0;
+  }
+  z[last + 1] = c0;
+}
+
+// The square in product-scanning order: column k doubles the sum of its cross products
+// x[i] * x[k - i] (i < k - i, each formed once) and adds the square of x[k/2]. A nonzero N
+// fixes the size at compile time.
+template <uint32_t N>
+void SquareColumns(const Word* x, uint32_t count, Word* z) {
+  const uint32_t n = N != 0 ? N : count;
+  Word c0 = 0, c1 = 0, c2 = 0;
+  const uint32_t last = 2 * n - 2;
+  _Pragma("GCC unroll 32") for (uint32_t k = 0; k <= last; ++k) {
+    const uint32_t first = k >= n ? k - n + 1 : 0;
+    Word t0 = 0, t1 = 0, t2 = 0;
+    _Pragma("GCC unroll 4") for (uint32_t i = first; i < k - i; ++i) {
+      Accumulate(x[i], x[k - i], t0, t1, t2);
+    }
+    t2 = (t2 << 1) | (t1 >> (kWordBits - 1));
+    t1 = (t1 << 1) | (t0 >> (kWordBits - 1));
+    t0 <<= 1;
+    if (k % 2 == 0) Accumulate(x[k / 2], x[k / 2], t0, t1, t2);
+    // (c2, c1, c0) += (t2, t1, t0); the column total stays below 2^192.
+    c0 += t0;
+    const Word carry0 = c0 < t0 ? 1 : 0;
+    const DoubleWord middle = static_cast<DoubleWord>(c1) + t1 + carry0;
+    c1 = static_cast<Word>(middle);
+    c2 += t2 + static_cast<Word>(middle >> kWordBits);
     z[k] = c0;
     c0 = c1;
     c1 = c2;
@@ -62,6 +78,8 @@ void MulColumns(const Word* x, uint32_t countX, const Word* y, uint32_t countY, 
 void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
   if (nx == ny) {
     switch (nx) {
+      case 2:
+        return MulColumns<2, 2>(x, nx, y, ny, z);
       case 3:
         return MulColumns<3, 3>(x, nx, y, ny, z);
       case 4:
@@ -86,32 +104,27 @@ void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
 }
 
 void SquareWords(const Word* x, uint32_t n, Word* z) {
-  // The cross products x[i] * x[j] for i < j, row i written into z[2i+1 .. i+n]; row 0
-  // writes its positions outright.
-  z[0] = 0;
-  z[2 * n - 1] = 0;
-  if (n > 1) z[n] = MultiplyRow(z + 1, x + 1, n - 1, x[0]);
-  for (uint32_t i = 1; i + 1 < n; ++i) {
-    z[i + n] = MultiplyAddRow(z + 2 * i + 1, x + i + 1, n - i - 1, x[i]);
-  }
-  // Double them and add the squares x[i]^2 at z[2i], in one pass from the bottom.
-  Word shiftedOut = 0;
-  Word carry = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const DoubleWord square = static_cast<DoubleWord>(x[i]) * x[i];
-    const Word low = z[2 * i];
-    const Word high = z[2 * i + 1];
-    const Word doubledLow = (low << 1) | shiftedOut;
-    const Word doubledHigh = (high << 1) | (low >> (kWordBits - 1));
-    shiftedOut = high >> (kWordBits - 1);
-    const DoubleWord sumLow =
-        static_cast<DoubleWord>(doubledLow) + static_cast<Word>(square) + carry;
-    z[2 * i] = static_cast<Word>(sumLow);
-    const DoubleWord sumHigh = static_cast<DoubleWord>(doubledHigh) +
-                               static_cast<Word>(square >> kWordBits) +
-                               static_cast<Word>(sumLow >> kWordBits);
-    z[2 * i + 1] = static_cast<Word>(sumHigh);
-    carry = static_cast<Word>(sumHigh >> kWordBits);
+  switch (n) {
+    case 2:
+      return SquareColumns<2>(x, n, z);
+    case 3:
+      return SquareColumns<3>(x, n, z);
+    case 4:
+      return SquareColumns<4>(x, n, z);
+    case 5:
+      return SquareColumns<5>(x, n, z);
+    case 6:
+      return SquareColumns<6>(x, n, z);
+    case 7:
+      return SquareColumns<7>(x, n, z);
+    case 8:
+      return SquareColumns<8>(x, n, z);
+    case 9:
+      return SquareColumns<9>(x, n, z);
+    case 16:
+      return SquareColumns<16>(x, n, z);
+    default:
+      return SquareColumns<0>(x, n, z);
   }
 }
 
