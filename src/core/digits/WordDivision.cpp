@@ -197,9 +197,13 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
   const Word d1 = d[nm - 1];
   const Word d0 = d[nm - 2];
   const Word v = Reciprocal3By2(d1, d0);
+  // The top quotient word is 0 when the window's top three words are below (0, d1, d0):
+  // always so for the product of two residues, whose quotient has only nm words.
+  uint32_t steps = nx - nm + 1;
+  if (x[nx] == 0 && (x[nx - 1] < d1 || (x[nx - 1] == d1 && x[nx - 2] < d0))) --steps;
   // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
   // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
-  for (uint32_t j = nx - nm + 1; j-- > 0;) {
+  for (uint32_t j = steps; j-- > 0;) {
     Word* window = x + j;
     const Word u2 = window[nm];
     const Word u1 = window[nm - 1];
