@@ -186,6 +186,18 @@ void StoreWordResidue(words::Word* x, uint32_t nx, bool negative, const words::W
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r) {
   const uint32_t wx = words::WordsForDigits(nx);
+  if (nm <= words::kShortDigits) {
+    // A short modulus stays in registers; only x becomes words.
+    const words::DoubleWord modulus = words::PackShortDigits(m, nm);
+    ScratchWords buffer(wx);
+    words::PackDigits(x, nx, buffer.data(), wx);
+    words::DoubleWord rest = words::RemainderByDoubleWord(buffer.data(), wx, modulus);
+    if (negative && rest != 0) rest = modulus - rest;
+    const words::Word out[2] = {static_cast<words::Word>(rest),
+                                static_cast<words::Word>(rest >> words::kWordBits)};
+    StoreWords(out, 2, 1, r);
+    return;
+  }
   const uint32_t wm = words::WordsForDigits(nm);
   ScratchWords buffer(static_cast<size_t>(wx > wm ? wx : wm) + 1 + wm);
   words::Word* xw = buffer.data();

@@ -18,6 +18,16 @@ inline constexpr uint32_t DigitsForBits(uint64_t bits) {
   return bits == 0 ? 1 : static_cast<uint32_t>((bits + 30) / 31);
 }
 
+// Values of up to this many digits (below 2^124) fit one double word.
+inline constexpr uint32_t kShortDigits = 4;
+
+// The value of d[0 .. nd-1] for nd <= kShortDigits.
+inline DoubleWord PackShortDigits(const uint32_t* d, uint32_t nd) {
+  DoubleWord value = 0;
+  for (uint32_t i = nd; i-- > 0;) value = (value << 31) | d[i];
+  return value;
+}
+
 // w[0 .. nw-1] := the value of d[0 .. nd-1]. Returns false when the value needs more than
 // nw words (w then holds its low nw words). w must not overlap d.
 bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw);

@@ -42,15 +42,12 @@ uint32_t PackMagnitude(const TBigInt& a, Word* w) {
   return words::TrimmedWords(w, n);
 }
 
-// Records of up to four digits (below 2^124) take a path in registers: one double word
-// each, a product of four words, and a remainder with no working space.
-constexpr uint32_t kShortDigits = 4;
+// Records of up to kShortDigits digits take a path in registers: one double word each, a
+// product of four words, and a remainder with no working space.
+using words::kShortDigits;
 
 DoubleWord ShortMagnitude(const TBigInt& a) {
-  const uint32_t* d = DigitsOf(a);
-  DoubleWord value = 0;
-  for (uint32_t i = Count(a); i-- > 0;) value = (value << kDigitBits) | d[i];
-  return value;
+  return words::PackShortDigits(DigitsOf(a), Count(a));
 }
 
 // r := the Euclidean residue of the signed product (x * y, negative) modulo a nonzero m,
