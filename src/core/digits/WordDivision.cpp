@@ -203,14 +203,15 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
   if (x[nx] == 0 && (x[nx - 1] < d1 || (x[nx - 1] == d1 && x[nx - 2] < d0))) --steps;
   // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
   // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
+  constexpr uint32_t kWhole = N;
+  constexpr uint32_t kLower = N != 0 ? N - 2 : 0;
   for (uint32_t j = steps; j-- > 0;) {
     Word* window = x + j;
     const Word u2 = window[nm];
     const Word u1 = window[nm - 1];
     if (u2 == d1 && u1 == d0) {
       // The quotient word is 2^64 - 1 (rare): subtract its multiple over the whole window.
-      if (SubtractMultiple < N != 0 ? N : 0 > (window, d, nm, kAllOnes) > u2)
-        AddWords(window, window, d, nm);
+      if (SubtractMultiple<kWhole>(window, d, nm, kAllOnes) > u2) AddWords(window, window, d, nm);
       window[nm] = 0;
       continue;
     }
@@ -220,7 +221,7 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
     Word rest1 = 0;
     Word rest0 = 0;
     const Word q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
-    const Word high = SubtractMultiple < N != 0 ? N - 2 : 0 > (window, d, nm - 2, q);
+    const Word high = SubtractMultiple<kLower>(window, d, nm - 2, q);
     const Word borrow0 = rest0 < high ? 1 : 0;
     rest0 -= high;
     const Word borrow1 = rest1 < borrow0 ? 1 : 0;
