@@ -49,6 +49,7 @@ struct TKernels {
   MontgomeryField::MultiplyFunction Multiply;
   MontgomeryField::SquareFunction Square;
   MontgomeryField::PowerFunction Power;
+  MontgomeryField::MultiplySmallFunction MultiplySmall;
   MontgomeryField::SmallBasePowerFunction SmallBasePower;
 };
 
@@ -56,7 +57,7 @@ template <uint32_t... N>
 constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<uint32_t, N...>) {
   return {TKernels{&AddModWords<N + 1>, &SubtractModWords<N + 1>, &MultiplyMontgomeryWords<N + 1>,
                    &SquareMontgomeryWords<N + 1>, &PowerKernel<N + 1>,
-                   &SmallBasePowerKernel<N + 1>}...};
+                   &MultiplySmallModWords<N + 1>, &SmallBasePowerKernel<N + 1>}...};
 }
 
 // Entry i serves moduli of i + 1 words.
@@ -77,16 +78,23 @@ bool MontgomeryField::Initialise(const TBigInt& m) {
   multiply_ = kernels.Multiply;
   square_ = kernels.Square;
   power_ = kernels.Power;
+  multiplySmall_ = kernels.MultiplySmall;
   smallBasePower_ = kernels.SmallBasePower;
   shift_ = static_cast<unsigned>(std::countl_zero(m_.Words[words_ - 1]));
 
-  // R mod m by doubling 2^(L-1) (L the bit length of m, so below m) up to 2^(64k); then the
-  // Montgomery form of 2^k by k more doublings, which six Montgomery squarings take to that
-  // of 2^(64k) = R, that is R^2 mod m. No division, and a few dozen steps.
+  // R mod m from 2^(L-1) (L the bit length of m, so below m) up to 2^(64k), by 2^31 at a
+  // time and the rest by doublings; then the Montgomery form of 2^k by k more doublings,
+  // which six Montgomery squarings take to that of 2^(64k) = R, that is R^2 mod m. No long
+  // division, and a few steps even for a modulus just above a word boundary.
   const uint32_t bits = values::BitLength(m);
   for (uint32_t i = 0; i < words_; ++i) one_.Words[i] = 0;
   one_.Words[(bits - 1) / 64] = Word{1} << ((bits - 1) % 64);
-  for (uint32_t i = bits - 1; i < 64 * words_; ++i) Add(one_, one_, one_);
+  uint32_t doublings = 64 * words_ - (bits - 1);
+  for (; doublings >= 31; doublings -= 31) {
+    multiplySmall_(one_.Words.data(), one_.Words.data(), Word{1} << 31, m_.Words.data(), words_,
+                   shift_);
+  }
+  for (; doublings > 0; --doublings) Add(one_, one_, one_);
   rSquared_ = one_;
   for (uint32_t i = 0; i < words_; ++i) Add(rSquared_, rSquared_, rSquared_);
   for (int i = 0; i < 6; ++i) Square(rSquared_, rSquared_);

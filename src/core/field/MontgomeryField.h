@@ -74,6 +74,7 @@ class MontgomeryField {
                                     Word*);
   using SquareFunction = void (*)(Word*, const Word*, const Word*, Word, uint32_t, Word*);
   using PowerFunction = void (*)(const Word*, const ExponentBits&, const Word*, Word, Word*, Word*);
+  using MultiplySmallFunction = void (*)(Word*, const Word*, Word, const Word*, uint32_t, unsigned);
   using SmallBasePowerFunction = void (*)(Word, const Word*, const ExponentBits&, const Word*, Word,
                                           unsigned, Word*);
 
@@ -87,6 +88,7 @@ class MontgomeryField {
   MultiplyFunction multiply_ = nullptr;
   SquareFunction square_ = nullptr;
   PowerFunction power_ = nullptr;
+  MultiplySmallFunction multiplySmall_ = nullptr;
   SmallBasePowerFunction smallBasePower_ = nullptr;
   unsigned shift_ = 0;  // leading zero bits of the modulus' top word
 };

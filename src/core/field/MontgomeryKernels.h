@@ -312,18 +312,17 @@ inline void MultiplySmallModWords(Word* r, const Word* x, Word b, const Word* m,
   Word borrow = 0;
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) {
     const Word product = MultiplyAdd(q, m[j], 0, productCarry, productCarry);
-    const Word before = v[j];
-    v[j] = before - product - borrow;
-    borrow = (before < product || (before == product && borrow != 0)) ? 1 : 0;
+    const DoubleWord d = static_cast<DoubleWord>(v[j]) - product - borrow;
+    v[j] = static_cast<Word>(d);
+    borrow = static_cast<Word>(d >> 64) & 1u;
   }
   v[k] = v[k] - productCarry - borrow;
   while (v[k] != 0) {  // below zero: add m back
     Word c = 0;
     for (uint32_t j = 0; j < k; ++j) {
-      const Word sum = v[j] + m[j];
-      const Word c1 = sum < v[j] ? 1 : 0;
-      v[j] = sum + c;
-      c = c1 + (v[j] < c ? 1 : 0);
+      const DoubleWord sum = static_cast<DoubleWord>(v[j]) + m[j] + c;
+      v[j] = static_cast<Word>(sum);
+      c = static_cast<Word>(sum >> 64);
     }
     v[k] += c;
   }
