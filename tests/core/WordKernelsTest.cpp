@@ -112,9 +112,13 @@ TEST(WordPacking, RoundTripsThroughDigitsAtEveryBitPosition) {
       if (needed > 1) {
         EXPECT_FALSE(PackDigits(digits.data(), nd, w.data(), needed - 1));
       }
-      std::vector<uint32_t> back(nd + 2, 0xFFFFFFFFu);
+      // Back into exactly nd digits from the words they span, and into two digits more
+      // from only the words the value needs (the missing words read as zero).
+      std::vector<uint32_t> back(nd, 0xFFFFFFFFu);
+      UnpackWords(w.data(), nw, back.data(), nd);
+      EXPECT_EQ(back, digits);
+      back.assign(nd + 2, 0xFFFFFFFFu);
       UnpackWords(w.data(), needed, back.data(), nd + 2);
-      back.resize(nd + 2);
       EXPECT_EQ(back[nd], 0u);
       EXPECT_EQ(back[nd + 1], 0u);
       back.resize(nd);

@@ -1,5 +1,7 @@
 // Bit packing between 31-bit digits and 64-bit words: one pass through a 64-bit
-// accumulator, so every digit and word is read once.
+// accumulator, so every digit and word is read once. The digit counts of the usual operand
+// sizes (up to 17 digits, and 33 to 35 for 1024 bits) take copies of the loop with the count
+// fixed at compile time, where every shift and position is a constant and no branch is left.
 #include "WordPacking.h"
 
 namespace velmorax::words {
@@ -9,9 +11,101 @@ namespace {
 constexpr uint32_t kDigitBits = 31;
 constexpr Word kDigitMask = 0x7FFFFFFFu;
 
+// w[0 .. WordsForDigits(ND)-1] := the value of d[0 .. ND-1], the count fixed at compile time.
+template <uint32_t ND>
+void PackExact(const uint32_t* d, Word* w) {
+  Word pending = 0;
+  uint32_t have = 0;
+  uint32_t next = 0;
+  _Pragma("GCC unroll 64") for (uint32_t i = 0; i < ND; ++i) {
+    const Word digit = d[i];
+    pending |= digit << have;
+    have += kDigitBits;
+    if (have >= kWordBits) {
+      w[next++] = pending;
+      have -= kWordBits;
+      pending = digit >> (kDigitBits - have);
+    }
+  }
+  if (have > 0) w[next] = pending;
+}
+
+// Packs the digit counts of the usual operand sizes with PackExact; false for others.
+bool PackCommonCount(const uint32_t* d, uint32_t nd, Word* w) {
+  switch (nd) {
+    case 1:
+      PackExact<1>(d, w);
+      return true;
+    case 2:
+      PackExact<2>(d, w);
+      return true;
+    case 3:
+      PackExact<3>(d, w);
+      return true;
+    case 4:
+      PackExact<4>(d, w);
+      return true;
+    case 5:
+      PackExact<5>(d, w);
+      return true;
+    case 6:
+      PackExact<6>(d, w);
+      return true;
+    case 7:
+      PackExact<7>(d, w);
+      return true;
+    case 8:
+      PackExact<8>(d, w);
+      return true;
+    case 9:
+      PackExact<9>(d, w);
+      return true;
+    case 10:
+      PackExact<10>(d, w);
+      return true;
+    case 11:
+      PackExact<11>(d, w);
+      return true;
+    case 12:
+      PackExact<12>(d, w);
+      return true;
+    case 13:
+      PackExact<13>(d, w);
+      return true;
+    case 14:
+      PackExact<14>(d, w);
+      return true;
+    case 15:
+      PackExact<15>(d, w);
+      return true;
+    case 16:
+      PackExact<16>(d, w);
+      return true;
+    case 17:
+      PackExact<17>(d, w);
+      return true;
+    case 33:
+      PackExact<33>(d, w);
+      return true;
+    case 34:
+      PackExact<34>(d, w);
+      return true;
+    case 35:
+      PackExact<35>(d, w);
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
+  const uint32_t needed = WordsForDigits(nd);
+  if (nw >= needed && PackCommonCount(d, nd, w)) {
+    for (uint32_t k = needed; k < nw; ++k) w[k] = 0;
+    return true;
+  }
   Word pending = 0;   // the bits of the word being filled
   uint32_t have = 0;  // how many bits of it are filled, below 64
   uint32_t next = 0;  // the index of that word
@@ -43,7 +137,102 @@ bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
   return fits;
 }
 
+namespace {
+
+// d[0 .. ND-1] := the value of w[0 .. WordsForDigits(ND)-1], the count fixed at compile time.
+template <uint32_t ND>
+void UnpackExact(const Word* w, uint32_t* d) {
+  Word pending = 0;
+  uint32_t have = 0;
+  uint32_t next = 0;
+  _Pragma("GCC unroll 64") for (uint32_t i = 0; i < ND; ++i) {
+    if (have >= kDigitBits) {
+      d[i] = static_cast<uint32_t>(pending & kDigitMask);
+      pending >>= kDigitBits;
+      have -= kDigitBits;
+    } else {
+      const Word word = w[next++];
+      d[i] = static_cast<uint32_t>((pending | word << have) & kDigitMask);
+      pending = word >> (kDigitBits - have);
+      have += kWordBits - kDigitBits;
+    }
+  }
+}
+
+// Unpacks the digit counts of the usual operand sizes with UnpackExact, when w holds the
+// words they read; false for others.
+bool UnpackCommonCount(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
+  if (nw < WordsForDigits(nd)) return false;
+  switch (nd) {
+    case 1:
+      UnpackExact<1>(w, d);
+      return true;
+    case 2:
+      UnpackExact<2>(w, d);
+      return true;
+    case 3:
+      UnpackExact<3>(w, d);
+      return true;
+    case 4:
+      UnpackExact<4>(w, d);
+      return true;
+    case 5:
+      UnpackExact<5>(w, d);
+      return true;
+    case 6:
+      UnpackExact<6>(w, d);
+      return true;
+    case 7:
+      UnpackExact<7>(w, d);
+      return true;
+    case 8:
+      UnpackExact<8>(w, d);
+      return true;
+    case 9:
+      UnpackExact<9>(w, d);
+      return true;
+    case 10:
+      UnpackExact<10>(w, d);
+      return true;
+    case 11:
+      UnpackExact<11>(w, d);
+      return true;
+    case 12:
+      UnpackExact<12>(w, d);
+      return true;
+    case 13:
+      UnpackExact<13>(w, d);
+      return true;
+    case 14:
+      UnpackExact<14>(w, d);
+      return true;
+    case 15:
+      UnpackExact<15>(w, d);
+      return true;
+    case 16:
+      UnpackExact<16>(w, d);
+      return true;
+    case 17:
+      UnpackExact<17>(w, d);
+      return true;
+    case 33:
+      UnpackExact<33>(w, d);
+      return true;
+    case 34:
+      UnpackExact<34>(w, d);
+      return true;
+    case 35:
+      UnpackExact<35>(w, d);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 void UnpackWords(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
+  if (UnpackCommonCount(w, nw, d, nd)) return;
   Word pending = 0;   // the unread bits of the last word taken
   uint32_t have = 0;  // how many there are
   uint32_t next = 0;  // the index of the next word to take
