@@ -12,11 +12,9 @@
 namespace velmorax::kernels {
 
 using limbs::DivDigitsBy;
-using limbs::IsZeroDigits;
 using limbs::kDigitBits;
 using limbs::kDigitMask;
 using limbs::ModDigitsBy;
-using limbs::SubDigits;
 using limbs::TrimmedCount;
 
 int CompareDigits(const uint32_t* a, uint32_t na, const uint32_t* b, uint32_t nb) {
@@ -183,6 +181,14 @@ void StoreWordResidue(words::Word* x, uint32_t nx, bool negative, const words::W
   StoreWords(x, nm, 1, r);
 }
 
+void StoreDoubleWordResidue(words::DoubleWord rest, bool negative, words::DoubleWord m,
+                            TBigInt& r) {
+  if (negative && rest != 0) rest = m - rest;
+  const words::Word w[2] = {static_cast<words::Word>(rest),
+                            static_cast<words::Word>(rest >> words::kWordBits)};
+  StoreWords(w, 2, 1, r);
+}
+
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r) {
   const uint32_t wx = words::WordsForDigits(nx);
@@ -191,11 +197,8 @@ void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const 
     const words::DoubleWord modulus = words::PackShortDigits(m, nm);
     ScratchWords buffer(wx);
     words::PackDigits(x, nx, buffer.data(), wx);
-    words::DoubleWord rest = words::RemainderByDoubleWord(buffer.data(), wx, modulus);
-    if (negative && rest != 0) rest = modulus - rest;
-    const words::Word out[2] = {static_cast<words::Word>(rest),
-                                static_cast<words::Word>(rest >> words::kWordBits)};
-    StoreWords(out, 2, 1, r);
+    StoreDoubleWordResidue(words::RemainderByDoubleWord(buffer.data(), wx, modulus), negative,
+                           modulus, r);
     return;
   }
   const uint32_t wm = words::WordsForDigits(nm);

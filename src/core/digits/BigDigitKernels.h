@@ -16,7 +16,7 @@
 
 namespace velmorax::kernels {
 
-// Working words for one call: on the stack for the sizes the curve code uses, on the heap
+// Working space for one call: on the stack for the sizes the curve code uses, on the heap
 // only for large operands. The contents start undefined.
 template <typename T, size_t kInline>
 class Scratch {
@@ -79,5 +79,9 @@ void StoreWords(const words::Word* w, uint32_t n, uint8_t sign, TBigInt& r);
 // may point into r or overlap each other.
 void StoreWordResidue(words::Word* x, uint32_t nx, bool negative, const words::Word* m, uint32_t nm,
                       TBigInt& r);
+
+// r := the Euclidean residue, with Sign 1, of a signed value whose magnitude leaves the
+// remainder rest (below m) modulo m: rest itself, or m - rest for a negative value.
+void StoreDoubleWordResidue(words::DoubleWord rest, bool negative, words::DoubleWord m, TBigInt& r);
 
 }  // namespace velmorax::kernels

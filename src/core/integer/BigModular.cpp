@@ -57,10 +57,7 @@ void StoreShortProductResidue(DoubleWord x, DoubleWord y, bool negative, DoubleW
   words::MulDoubleWords(x, y, product);
   uint32_t n = 4;
   while (n > 0 && product[n - 1] == 0) --n;
-  DoubleWord rest = words::RemainderByDoubleWord(product, n, m);
-  if (negative && rest != 0) rest = m - rest;
-  const Word out[2] = {static_cast<Word>(rest), static_cast<Word>(rest >> 64)};
-  kernels::StoreWords(out, 2, 1, r);
+  kernels::StoreDoubleWordResidue(words::RemainderByDoubleWord(product, n, m), negative, m, r);
 }
 
 // The room StoreWordResidue needs for a value of n words reduced modulo one of nm words.
