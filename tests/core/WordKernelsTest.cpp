@@ -91,8 +91,14 @@ Words Reduce(const Words& x, const Words& m) {
 
 TEST(WordPacking, RoundTripsThroughDigitsAtEveryBitPosition) {
   // One set bit at each position crosses every digit and word boundary; the all-ones values
-  // fill whole digit and word counts.
-  for (uint32_t bits = 1; bits <= 20 * 64; bits += bits < 200 ? 1 : 29) {
+  // fill whole digit and word counts. Beyond 200 bits a sample, with the ends of the 64-digit
+  // (31-word) blocks of the long conversions.
+  std::vector<uint32_t> bitCounts;
+  for (uint32_t bits = 1; bits <= 4200; bits += bits < 200 ? 1 : 29) bitCounts.push_back(bits);
+  for (const uint32_t block : {64u * 31, 128u * 31}) {
+    bitCounts.insert(bitCounts.end(), {block - 1, block, block + 1});
+  }
+  for (const uint32_t bits : bitCounts) {
     for (const bool allOnes : {false, true}) {
       const mpz_class value =
           allOnes ? mpz_class((mpz_class(1) << bits) - 1) : mpz_class(mpz_class(1) << (bits - 1));

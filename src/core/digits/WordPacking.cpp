@@ -1,7 +1,8 @@
 // Bit packing between 31-bit digits and 64-bit words: one pass through a 64-bit
 // accumulator, so every digit and word is read once. The digit counts of the usual operand
 // sizes (up to 17 digits, and 33 to 35 for 1024 bits) take copies of the loop with the count
-// fixed at compile time, where every shift and position is a constant and no branch is left.
+// fixed at compile time, where every shift and position is a constant and no branch is left;
+// longer values go in blocks of 64 digits (31 words) the same way.
 #include "WordPacking.h"
 
 namespace velmorax::words {
@@ -10,6 +11,10 @@ namespace {
 
 constexpr uint32_t kDigitBits = 31;
 constexpr Word kDigitMask = 0x7FFFFFFFu;
+
+// 64 digits are exactly 31 words: the unit of the long conversions.
+constexpr uint32_t kBlockDigits = 64;
+constexpr uint32_t kBlockWords = 31;
 
 // w[0 .. WordsForDigits(ND)-1] := the value of d[0 .. ND-1], the count fixed at compile time.
 template <uint32_t ND>
@@ -98,14 +103,8 @@ bool PackCommonCount(const uint32_t* d, uint32_t nd, Word* w) {
   }
 }
 
-}  // namespace
-
-bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
-  const uint32_t needed = WordsForDigits(nd);
-  if (nw >= needed && PackCommonCount(d, nd, w)) {
-    for (uint32_t k = needed; k < nw; ++k) w[k] = 0;
-    return true;
-  }
+// PackDigits for any counts, one digit at a time.
+bool PackStreaming(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
   Word pending = 0;   // the bits of the word being filled
   uint32_t have = 0;  // how many bits of it are filled, below 64
   uint32_t next = 0;  // the index of that word
@@ -135,6 +134,27 @@ bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
   }
   for (; next < nw; ++next) w[next] = 0;
   return fits;
+}
+
+}  // namespace
+
+bool PackDigits(const uint32_t* d, uint32_t nd, Word* w, uint32_t nw) {
+  const uint32_t needed = WordsForDigits(nd);
+  if (nw < needed) return PackStreaming(d, nd, w, nw);
+  // Blocks of 64 digits fill exactly 31 words; the rest starts on a word boundary.
+  const uint32_t* digits = d;
+  Word* out = w;
+  uint32_t rest = nd;
+  for (; rest >= kBlockDigits; rest -= kBlockDigits) {
+    PackExact<kBlockDigits>(digits, out);
+    digits += kBlockDigits;
+    out += kBlockWords;
+  }
+  if (rest > 0 && !PackCommonCount(digits, rest, out)) {
+    PackStreaming(digits, rest, out, WordsForDigits(rest));
+  }
+  for (uint32_t k = needed; k < nw; ++k) w[k] = 0;
+  return true;
 }
 
 namespace {
@@ -229,10 +249,8 @@ bool UnpackCommonCount(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
   }
 }
 
-}  // namespace
-
-void UnpackWords(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
-  if (UnpackCommonCount(w, nw, d, nd)) return;
+// UnpackWords for any counts, one digit at a time.
+void UnpackStreaming(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
   Word pending = 0;   // the unread bits of the last word taken
   uint32_t have = 0;  // how many there are
   uint32_t next = 0;  // the index of the next word to take
@@ -249,6 +267,22 @@ void UnpackWords(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
       have += kWordBits - kDigitBits;
     }
   }
+}
+
+}  // namespace
+
+void UnpackWords(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
+  if (nw < WordsForDigits(nd)) {
+    UnpackStreaming(w, nw, d, nd);
+    return;
+  }
+  // Blocks of 31 words give exactly 64 digits; the rest starts on a word boundary.
+  for (; nd >= kBlockDigits; nd -= kBlockDigits, nw -= kBlockWords) {
+    UnpackExact<kBlockDigits>(w, d);
+    w += kBlockWords;
+    d += kBlockDigits;
+  }
+  if (nd > 0 && !UnpackCommonCount(w, nw, d, nd)) UnpackStreaming(w, nw, d, nd);
 }
 
 }  // namespace velmorax::words
