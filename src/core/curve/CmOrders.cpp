@@ -82,7 +82,7 @@ bool IsReduced(const TReducedForm& f) {
 void NextDiscriminant(const TBigInt& p, uint8_t& D, bool& found) {
   found = false;
   if (!curve::HoldsNumber(p)) return;
-  const TDiscriminantTable* table = TableFor(p.Limbs[1] & 7u);
+  const TDiscriminantTable* table = TableFor(values::Digit(p, 0) & 7u);
   if (table == nullptr) return;
   for (uint8_t i = 0; i < table->Count; ++i) {
     if (table->Discriminants[i] > D) {

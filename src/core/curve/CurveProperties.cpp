@@ -32,8 +32,8 @@ void IsPrimeAnySize(const TBigInt& n, uint32_t rounds, bool& prime) {
     return;
   }
   // 10^8 is below 2^31, so a value of the exact range is a single digit.
-  const uint32_t value = n.Limbs[1];
-  if (n.Limbs[0] == 1 && value < kExactPrimeLimit) {
+  const uint32_t value = values::Digit(n, 0);
+  if (values::DigitCount(n) == 1 && value < kExactPrimeLimit) {
     if (value <= SmallPrimes.back()) {
       // The table starts at 3.
       prime = value == 2 || std::binary_search(SmallPrimes.begin(), SmallPrimes.end(), value);

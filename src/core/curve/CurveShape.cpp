@@ -89,7 +89,7 @@ bool ScreenSupersingular(const TBigInt& p, const TSearchOptions& options, uint8_
   uint32_t mod3 = 0;
   BigModSmall(p, 3, mod3);
   const bool one =
-      (options.Discriminant == 0 || options.Discriminant == 1) && (p.Limbs[1] & 3u) == 3;
+      (options.Discriminant == 0 || options.Discriminant == 1) && (values::Digit(p, 0) & 3u) == 3;
   const bool three = (options.Discriminant == 0 || options.Discriminant == 3) && mod3 == 2;
   if (!one && !three) return false;
   D = one ? 1 : 3;

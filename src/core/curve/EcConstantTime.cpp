@@ -279,8 +279,8 @@ bool MultiplySecretScalar(const TECPoint& P, const TBigInt& p, const TBigInt& a,
   if (!curve.Initialise(p, a, P)) return false;
 
   // |k| and n over the same words; 0 <= |k| < n is the only yes/no about k that leaves.
-  const uint32_t nDigits = n.Limbs[0];
-  const uint32_t kDigits = k.Limbs.empty() ? 0 : static_cast<uint32_t>(k.Limbs.size() - 1);
+  const uint32_t nDigits = DigitCount(n);
+  const uint32_t kDigits = static_cast<uint32_t>(StoredDigits(k).size());
   const uint32_t count = std::max<uint32_t>((31 * std::max(nDigits, kDigits) + 63) / 64, 1);
   std::vector<SecretWord> kWords(count), nWords(count);
   LoadSecretWords(k, nDigits, kWords.data(), count);

@@ -186,10 +186,13 @@ void EcFindPoint(const TBigInt& p, const TBigInt& a, const TBigInt& b, TECPoint&
   const TBigInt one = Small(1);
   // Every residue class of x has been tried once p values have been stepped through; only a
   // tiny field can have no point with y != 0, and then the search must stop.
-  const bool boundedSearch = p.Limbs[0] <= 2;
+  const uint32_t pDigits = values::DigitCount(p);
+  const bool boundedSearch = pDigits <= 2;
   uint64_t steps = 0;
   uint64_t period = 0;
-  if (boundedSearch) period = p.Limbs[1] + (p.Limbs[0] == 2 ? uint64_t{p.Limbs[2]} << 31 : 0);
+  if (boundedSearch) {
+    period = values::Digit(p, 0) + (pDigits == 2 ? uint64_t{values::Digit(p, 1)} << 31 : 0);
+  }
   TBigInt ax, axMod, xSquared, xCubed, sum, f;
   for (;;) {
     BigAdd(Q.X, one, Q.X);

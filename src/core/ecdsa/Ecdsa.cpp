@@ -32,7 +32,7 @@ constexpr uint32_t kMaxNonceSteps = 1024;
 
 // a >= 2, the least modulus for which the modular operations are defined.
 bool IsAtLeastTwo(const TBigInt& a) {
-  return a.Sign == 1 && (a.Limbs[0] > 1 || a.Limbs[1] >= 2);
+  return a.Sign == 1 && (values::DigitCount(a) > 1 || values::Digit(a, 0) >= 2);
 }
 
 // 1 <= a <= n - 1 for a positive n.
@@ -64,7 +64,7 @@ bool InverseExists(const TBigInt& a, const TBigInt& n, TBigInt& inverse) {
 bool SignWithCallersNonce(const TBigInt& e, const TBigInt& p, const TBigInt& a, const TBigInt& X,
                           const TBigInt& n, const TBigInt& k, const TECPoint& G, std::string& r,
                           std::string& s) {
-  if (X.Limbs.empty() || X.Sign != 1) return false;
+  if (!values::HoldsNumber(X) || X.Sign != 1) return false;
   field::ConstantTimeField scalars;
   if (!scalars.Initialise(n)) return false;
   TECPoint K;

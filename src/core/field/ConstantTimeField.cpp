@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -110,28 +111,19 @@ constexpr std::array<TKernels, sizeof...(N)> KernelTable(std::integer_sequence<u
 // Entry i serves moduli of i + 1 words.
 constexpr auto kKernels = KernelTable(std::make_integer_sequence<uint32_t, kMaxSecretWords>());
 
-uint32_t DigitsOf(const TBigInt& v) {
-  return v.Limbs.empty() ? 0 : static_cast<uint32_t>(v.Limbs.size() - 1);
-}
-
-// Bit i of the public |e|.
-bool PublicBit(const TBigInt& e, uint32_t i) {
-  return ((e.Limbs[1 + i / 31] >> (i % 31)) & 1u) != 0;
-}
-
 }  // namespace
 
 void LoadSecretWords(const TBigInt& v, uint32_t minimumDigits, SecretWord* words, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) words[i] = 0;
-  if (v.Limbs.empty()) return;
-  const uint32_t available = DigitsOf(v);
+  const std::span<const uint32_t> stored = StoredDigits(v);
+  if (stored.empty()) return;
+  const uint32_t available = static_cast<uint32_t>(stored.size());
   const uint32_t digits = std::max(available, minimumDigits);
-  const uint32_t* limbs = v.Limbs.data();
-  for (uint32_t i = 1; i <= digits; ++i) {
-    // Positions past the record read its slot 0 and mask the value away.
-    const uint32_t present = 0u - static_cast<uint32_t>(i <= available);
-    const SecretWord digit = limbs[i & present] & present;
-    const uint32_t position = 31 * (i - 1);
+  for (uint32_t i = 0; i < digits; ++i) {
+    // Positions past the record read its lowest digit and mask the value away.
+    const uint32_t present = 0u - static_cast<uint32_t>(i < available);
+    const SecretWord digit = stored[i & present] & present;
+    const uint32_t position = 31 * i;
     const uint32_t word = position / 64;
     const uint32_t shift = position % 64;
     if (word < count) words[word] |= digit << shift;
@@ -144,7 +136,7 @@ bool ConstantTimeField::Initialise(const TBigInt& m) {
   const uint32_t words = (BitLength(m) + 63) / 64;
   if (words > kMaxSecretWords) return false;
   words_ = words;
-  digits_ = DigitsOf(m);
+  digits_ = values::DigitCount(m);
   BigCopy(m, modulus_);
   BigSub(m, Small(2), modulusMinusTwo_);
   add_ = kKernels[words_ - 1].Add;
@@ -188,7 +180,7 @@ void ConstantTimeField::FromWords(const SecretWord* words, uint32_t count, Secre
 }
 
 void ConstantTimeField::FromSecret(const TBigInt& v, SecretResidue& r) const {
-  const uint32_t digits = std::max(DigitsOf(v), digits_);
+  const uint32_t digits = std::max(static_cast<uint32_t>(StoredDigits(v).size()), digits_);
   const uint32_t count = (31 * digits + 63) / 64;
   std::vector<SecretWord> words(count);
   LoadSecretWords(v, digits_, words.data(), count);
@@ -197,7 +189,7 @@ void ConstantTimeField::FromSecret(const TBigInt& v, SecretResidue& r) const {
 
 void ConstantTimeField::FromPublic(const TBigInt& v, SecretResidue& r) const {
   TBigInt residue;
-  if (v.Limbs.empty()) {
+  if (!HoldsNumber(v)) {
     residue = Small(0);
   } else {
     BigMod(v, modulus_, residue);
@@ -243,7 +235,7 @@ void ConstantTimeField::PowerPublicExponent(const SecretResidue& x, const TBigIn
     uint32_t digit = 0;
     for (uint32_t b = 4; b-- > 0;) {
       const uint32_t position = 4 * w + b;
-      digit = 2 * digit + (position < bits && PublicBit(e, position) ? 1 : 0);
+      digit = 2 * digit + (position < bits && Bit(e, position) != 0 ? 1 : 0);
     }
     // The exponent is public, so its digit may index the table; a zero digit still
     // multiplies (by one) to keep every window alike.

@@ -24,14 +24,13 @@ constexpr int32_t kBaseChoices = 1227;
 template <class Residues>
 bool StrongProbablePrime(const Residues& residues, const TBigInt& n, const TBigInt& d, uint32_t s,
                          uint32_t count) {
-  TBigInt base = values::Small(0);
   typename Residues::Element y;
   for (uint32_t round = 0; round < count; ++round) {
-    base.Limbs[1] = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
+    const uint32_t base = SmallPrimes[static_cast<std::size_t>(RandomBelow(kBaseChoices))];
     // A prime base divisible by n is n itself, a prime the strong test cannot judge (its
     // power is 0), so it passes the round.
-    if (BigCompareAbs(base, n) == moEqual) continue;
-    residues.PowerOfSmall(base.Limbs[1], d, y);
+    if (values::MagnitudeIs(n, base)) continue;
+    residues.PowerOfSmall(base, d, y);
     if (residues.Equal(y, residues.One()) || residues.Equal(y, residues.MinusOne())) continue;
     bool passed = false;
     for (uint32_t squaring = 1; squaring < s && !passed; ++squaring) {
@@ -80,7 +79,7 @@ PrimeStepper::PrimeStepper(const TBigInt& start) {
   } else {
     BigCopy(start, from);
   }
-  from.Limbs[1] |= 1u;  // an even lowest digit gains 1; no carry can arise
+  if (!values::IsOdd(from)) BigAdd(from, values::Small(1), from);
   sieve_.Start(from);
 }
 

@@ -22,7 +22,7 @@ bool FindSmallestNonResidue(const TBigInt& p, uint32_t& z) {
   const uint64_t limit = std::min<uint64_t>(bits * bits + 2, 0x7FFFFFFFu);
   TBigInt candidate;
   for (z = 2; z <= limit; ++z) {
-    if (p.Limbs[0] == 1 && z >= p.Limbs[1]) return false;
+    if (values::DigitCount(p) == 1 && z >= values::Digit(p, 0)) return false;
     values::SetSmall(z, candidate);
     int32_t symbol = 0;
     BigJacobi(candidate, p, symbol);

@@ -68,10 +68,9 @@ auto WithResidues(const TBigInt& m, Run run) {
 // d and s with m - 1 = d * 2^s and d odd, for an odd m >= 3: the split that Miller-Rabin and
 // the Tonelli-Shanks root both start from.
 inline void SplitOffTwos(const TBigInt& m, TBigInt& d, uint32_t& s) {
-  BigCopy(m, d);
-  d.Limbs[1] -= 1;  // m is odd: no borrow
+  BigSub(m, values::Small(1), d);
   s = 0;
-  while ((d.Limbs[1] & 1u) == 0) {
+  while (!values::IsOdd(d)) {
     BigShiftRight1(d);
     ++s;
   }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "MontgomeryKernels.h"
+#include "SmallValues.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax::field {
@@ -13,8 +14,8 @@ namespace velmorax::field {
 // Bits of |e| read straight from its base-2^31 digits.
 class ExponentBits {
  public:
-  explicit ExponentBits(const TBigInt& e) : digits_(e.Limbs.data() + 1) {
-    const uint32_t n = e.Limbs[0];
+  explicit ExponentBits(const TBigInt& e) : digits_(values::StoredDigits(e).data()) {
+    const uint32_t n = values::DigitCount(e);
     length_ = 31 * (n - 1) + static_cast<uint32_t>(std::bit_width(digits_[n - 1]));
   }
   uint32_t Length() const { return length_; }

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "velmorax/BigInt.h"
 
 namespace velmorax::values {
-
 
 // r := v (any 64-bit signed value) in normal form; a zero gets Sign 1.
 inline void SetSmall(int64_t v, TBigInt& r) {
@@ -29,6 +29,18 @@ inline TBigInt Small(int64_t v) {
   return r;
 }
 
+// r := the non-negative number whose base-2^31 digits (each below 2^31) are given, least
+// significant first, in normal form; no digits, or only zeros, make 0.
+inline void SetFromDigits(std::span<const uint32_t> digits, TBigInt& r) {
+  uint32_t count = static_cast<uint32_t>(digits.size());
+  while (count > 1 && digits[count - 1] == 0) --count;
+  r.Sign = 1;
+  r.Limbs.resize(static_cast<size_t>(count == 0 ? 1 : count) + 1);
+  r.Limbs[0] = count == 0 ? 1 : count;
+  r.Limbs[1] = 0;
+  for (uint32_t i = 0; i < count; ++i) r.Limbs[i + 1] = digits[i];
+}
+
 // r := 2^exponent.
 inline void SetPowerOfTwo(uint32_t exponent, TBigInt& r) {
   std::string text(exponent + 1, '0');
@@ -39,6 +51,29 @@ inline void SetPowerOfTwo(uint32_t exponent, TBigInt& r) {
 // True when the record holds a number (it is not empty).
 inline bool HoldsNumber(const TBigInt& a) {
   return !a.Limbs.empty();
+}
+
+// The number of base-2^31 digits of |a| in normal form (a holds a number).
+inline uint32_t DigitCount(const TBigInt& a) {
+  return a.Limbs[0];
+}
+
+// Digit i of |a|, least significant first, for i below DigitCount(a).
+inline uint32_t Digit(const TBigInt& a, uint32_t i) {
+  return a.Limbs[1 + i];
+}
+
+// Bit i of |a| for i below 31 * DigitCount(a).
+inline uint32_t Bit(const TBigInt& a, uint32_t i) {
+  return (a.Limbs[1 + i / 31] >> (i % 31)) & 1u;
+}
+
+// Every digit the record stores, least significant first: those of |a| and any the record
+// keeps above them; empty for an empty record. For readers whose pattern must not depend on
+// the value's length (the constant-time loads).
+inline std::span<const uint32_t> StoredDigits(const TBigInt& a) {
+  if (a.Limbs.empty()) return {};
+  return std::span<const uint32_t>(a.Limbs).subspan(1);
 }
 
 // |a| = v for a small non-negative v (below 2^31).

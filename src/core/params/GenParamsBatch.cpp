@@ -172,7 +172,7 @@ void GenParamsFromStart(const TBigInt& start, const TBatchRequest& request, TSea
   BigCopy(start, base);
   RaiseToUsefulStart(request.Options, base);
   const uint8_t rounds = SearchPrimeRounds(BitsOf(start));
-  if ((base.Limbs[1] & 1u) == 0) BigAddInPlace(base, values::Small(1));
+  if (!values::IsOdd(base)) BigAddInPlace(base, values::Small(1));
   const int64_t width = RangeWidth(BitsOf(base));
 
   TSearchControl inner;

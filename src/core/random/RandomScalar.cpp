@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "BigIntChecks.h"
 #include "BigLimbs.h"
+#include "SmallValues.h"
 #include "velmorax/Random.h"
 
 namespace velmorax {
@@ -74,63 +76,32 @@ void RandomDigits(uint32_t count, uint32_t topBits, std::vector<uint32_t>& digit
   digits[count - 1] &= topBits >= kDigitBits ? kDigitMask : (1u << topBits) - 1u;
 }
 
-void SetZero(TBigInt& a) {
-  a.Sign = 1;
-  a.Limbs.assign({1, 0});
-}
-
-// a := the positive number of the given digits (least significant first), trimmed.
-void SetFromDigits(const std::vector<uint32_t>& digits, TBigInt& a) {
-  uint32_t count = static_cast<uint32_t>(digits.size());
-  while (count > 1 && digits[count - 1] == 0) --count;
-  a.Sign = 1;
-  a.Limbs.resize(count + 1);
-  a.Limbs[0] = count;
-  for (uint32_t i = 0; i < count; ++i) a.Limbs[i + 1] = digits[i];
-}
-
-// Compares digits (least significant first, possibly with leading zeros) with |n|.
-int CompareWithMagnitude(const std::vector<uint32_t>& digits, const TBigInt& n) {
-  const uint32_t count = n.Limbs[0];
-  for (std::size_t i = digits.size(); i > count; --i)
-    if (digits[i - 1] != 0) return 1;
-  for (uint32_t i = count; i >= 1; --i) {
-    const uint32_t d = i <= digits.size() ? digits[i - 1] : 0;
-    if (d != n.Limbs[i]) return d < n.Limbs[i] ? -1 : 1;
-  }
-  return 0;
-}
-
-bool IsZeroDigits(const std::vector<uint32_t>& digits) {
-  for (const uint32_t d : digits)
-    if (d != 0) return false;
-  return true;
-}
-
 }  // namespace
 
 void RandomScalar(const TBigInt& n, TBigInt& k) {
-  const uint32_t count = n.Limbs[0];
-  const uint32_t top = n.Limbs[count];
+  const uint32_t count = values::DigitCount(n);
+  const uint32_t top = values::Digit(n, count - 1);
   const bool belowTwo = n.Sign == 0 || (count == 1 && top < 2);
   if (belowTwo) {
-    SetZero(k);
+    values::SetSmall(0, k);
     return;
   }
   // Draws of n's bit length are accepted when they fall in 1 .. n - 1: at least a quarter
   // of them (n = 2), about half or more for any larger n.
   const uint32_t topBits = static_cast<uint32_t>(std::bit_width(top));
   std::vector<uint32_t> digits;
+  TBigInt draw;  // k may be n itself, which the comparison still reads
   do {
     RandomDigits(count, topBits, digits);
-  } while (IsZeroDigits(digits) || CompareWithMagnitude(digits, n) >= 0);
-  SetFromDigits(digits, k);
+    values::SetFromDigits(digits, draw);
+  } while (values::IsZero(draw) || BigCompareAbs(draw, n) != moSmaller);
+  k = std::move(draw);
   VELMORAX_CHECK_NORMAL(k);
 }
 
 void RandomBitsExact(uint32_t bits, TBigInt& a) {
   if (bits == 0) {
-    SetZero(a);
+    values::SetSmall(0, a);
     return;
   }
   const uint32_t count = (bits + kDigitBits - 1) / kDigitBits;
@@ -138,7 +109,7 @@ void RandomBitsExact(uint32_t bits, TBigInt& a) {
   std::vector<uint32_t> digits;
   RandomDigits(count, topBits, digits);
   digits[count - 1] |= 1u << (topBits - 1);
-  SetFromDigits(digits, a);
+  values::SetFromDigits(digits, a);
   VELMORAX_CHECK_NORMAL(a);
 }
 
