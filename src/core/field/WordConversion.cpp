@@ -8,7 +8,7 @@
 namespace velmorax::field {
 
 bool WordsFromBig(const TBigInt& v, Word* out, uint32_t n) {
-  return words::PackDigits(v.Limbs.data() + 1, v.Limbs[0], out, n);
+  return words::PackDigits(values::StoredDigits(v).data(), values::DigitCount(v), out, n);
 }
 
 void BigFromWords(const Word* w, uint32_t n, TBigInt& v) {
