@@ -258,33 +258,8 @@ void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
   Word* d = divisor.data();
   for (uint32_t i = 0; i < nm; ++i) d[i] = m[i];
   ShiftLeftInPlace(d, nm, shift);
-  switch (nm) {
-    case 3:
-      DivideNormalised<3>(x, nx, d, nm);
-      break;
-    case 4:
-      DivideNormalised<4>(x, nx, d, nm);
-      break;
-    case 5:
-      DivideNormalised<5>(x, nx, d, nm);
-      break;
-    case 6:
-      DivideNormalised<6>(x, nx, d, nm);
-      break;
-    case 7:
-      DivideNormalised<7>(x, nx, d, nm);
-      break;
-    case 8:
-      DivideNormalised<8>(x, nx, d, nm);
-      break;
-    case 9:
-      DivideNormalised<9>(x, nx, d, nm);
-      break;
-
-    default:
-      DivideNormalised<0>(x, nx, d, nm);
-      break;
-  }
+  const auto fixed = [&](auto N) { DivideNormalised<decltype(N)::value>(x, nx, d, nm); };
+  if (!RunForFixedCount<3, 4, 5, 6, 7, 8, 9>(nm, fixed)) DivideNormalised<0>(x, nx, d, nm);
   ShiftRightInPlace(x, nm, shift);
 }
 

@@ -16,6 +16,14 @@ constexpr Word kDigitMask = 0x7FFFFFFFu;
 constexpr uint32_t kBlockDigits = 64;
 constexpr uint32_t kBlockWords = 31;
 
+// Runs run with the digit count nd fixed at compile time when it is one of the usual operand
+// sizes (up to 17 digits, 33 to 35 for 1024 bits); false otherwise.
+template <class Run>
+bool RunForCommonCount(uint32_t nd, Run&& run) {
+  return RunForFixedCount<1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 33, 34, 35>(
+      nd, run);
+}
+
 // w[0 .. WordsForDigits(ND)-1] := the value of d[0 .. ND-1], the count fixed at compile time.
 template <uint32_t ND>
 void PackExact(const uint32_t* d, Word* w) {
@@ -37,70 +45,7 @@ void PackExact(const uint32_t* d, Word* w) {
 
 // Packs the digit counts of the usual operand sizes with PackExact; false for others.
 bool PackCommonCount(const uint32_t* d, uint32_t nd, Word* w) {
-  switch (nd) {
-    case 1:
-      PackExact<1>(d, w);
-      return true;
-    case 2:
-      PackExact<2>(d, w);
-      return true;
-    case 3:
-      PackExact<3>(d, w);
-      return true;
-    case 4:
-      PackExact<4>(d, w);
-      return true;
-    case 5:
-      PackExact<5>(d, w);
-      return true;
-    case 6:
-      PackExact<6>(d, w);
-      return true;
-    case 7:
-      PackExact<7>(d, w);
-      return true;
-    case 8:
-      PackExact<8>(d, w);
-      return true;
-    case 9:
-      PackExact<9>(d, w);
-      return true;
-    case 10:
-      PackExact<10>(d, w);
-      return true;
-    case 11:
-      PackExact<11>(d, w);
-      return true;
-    case 12:
-      PackExact<12>(d, w);
-      return true;
-    case 13:
-      PackExact<13>(d, w);
-      return true;
-    case 14:
-      PackExact<14>(d, w);
-      return true;
-    case 15:
-      PackExact<15>(d, w);
-      return true;
-    case 16:
-      PackExact<16>(d, w);
-      return true;
-    case 17:
-      PackExact<17>(d, w);
-      return true;
-    case 33:
-      PackExact<33>(d, w);
-      return true;
-    case 34:
-      PackExact<34>(d, w);
-      return true;
-    case 35:
-      PackExact<35>(d, w);
-      return true;
-    default:
-      return false;
-  }
+  return RunForCommonCount(nd, [&](auto ND) { PackExact<decltype(ND)::value>(d, w); });
 }
 
 // PackDigits for any counts, one digit at a time.
@@ -183,70 +128,7 @@ void UnpackExact(const Word* w, uint32_t* d) {
 // words they read; false for others.
 bool UnpackCommonCount(const Word* w, uint32_t nw, uint32_t* d, uint32_t nd) {
   if (nw < WordsForDigits(nd)) return false;
-  switch (nd) {
-    case 1:
-      UnpackExact<1>(w, d);
-      return true;
-    case 2:
-      UnpackExact<2>(w, d);
-      return true;
-    case 3:
-      UnpackExact<3>(w, d);
-      return true;
-    case 4:
-      UnpackExact<4>(w, d);
-      return true;
-    case 5:
-      UnpackExact<5>(w, d);
-      return true;
-    case 6:
-      UnpackExact<6>(w, d);
-      return true;
-    case 7:
-      UnpackExact<7>(w, d);
-      return true;
-    case 8:
-      UnpackExact<8>(w, d);
-      return true;
-    case 9:
-      UnpackExact<9>(w, d);
-      return true;
-    case 10:
-      UnpackExact<10>(w, d);
-      return true;
-    case 11:
-      UnpackExact<11>(w, d);
-      return true;
-    case 12:
-      UnpackExact<12>(w, d);
-      return true;
-    case 13:
-      UnpackExact<13>(w, d);
-      return true;
-    case 14:
-      UnpackExact<14>(w, d);
-      return true;
-    case 15:
-      UnpackExact<15>(w, d);
-      return true;
-    case 16:
-      UnpackExact<16>(w, d);
-      return true;
-    case 17:
-      UnpackExact<17>(w, d);
-      return true;
-    case 33:
-      UnpackExact<33>(w, d);
-      return true;
-    case 34:
-      UnpackExact<34>(w, d);
-      return true;
-    case 35:
-      UnpackExact<35>(w, d);
-      return true;
-    default:
-      return false;
-  }
+  return RunForCommonCount(nd, [&](auto ND) { UnpackExact<decltype(ND)::value>(w, d); });
 }
 
 // UnpackWords for any counts, one digit at a time.

@@ -76,56 +76,16 @@ void SquareColumns(const Word* x, uint32_t count, Word* z) {
 }  // namespace
 
 void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z) {
-  if (nx == ny) {
-    switch (nx) {
-      case 2:
-        return MulColumns<2, 2>(x, nx, y, ny, z);
-      case 3:
-        return MulColumns<3, 3>(x, nx, y, ny, z);
-      case 4:
-        return MulColumns<4, 4>(x, nx, y, ny, z);
-      case 5:
-        return MulColumns<5, 5>(x, nx, y, ny, z);
-      case 6:
-        return MulColumns<6, 6>(x, nx, y, ny, z);
-      case 7:
-        return MulColumns<7, 7>(x, nx, y, ny, z);
-      case 8:
-        return MulColumns<8, 8>(x, nx, y, ny, z);
-      case 9:
-        return MulColumns<9, 9>(x, nx, y, ny, z);
-      case 16:
-        return MulColumns<16, 16>(x, nx, y, ny, z);
-      default:
-        break;
-    }
-  }
+  const auto fixed = [&](auto N) {
+    MulColumns<decltype(N)::value, decltype(N)::value>(x, nx, y, ny, z);
+  };
+  if (nx == ny && RunForFixedCount<2, 3, 4, 5, 6, 7, 8, 9, 16>(nx, fixed)) return;
   MulColumns<0, 0>(x, nx, y, ny, z);
 }
 
 void SquareWords(const Word* x, uint32_t n, Word* z) {
-  switch (n) {
-    case 2:
-      return SquareColumns<2>(x, n, z);
-    case 3:
-      return SquareColumns<3>(x, n, z);
-    case 4:
-      return SquareColumns<4>(x, n, z);
-    case 5:
-      return SquareColumns<5>(x, n, z);
-    case 6:
-      return SquareColumns<6>(x, n, z);
-    case 7:
-      return SquareColumns<7>(x, n, z);
-    case 8:
-      return SquareColumns<8>(x, n, z);
-    case 9:
-      return SquareColumns<9>(x, n, z);
-    case 16:
-      return SquareColumns<16>(x, n, z);
-    default:
-      return SquareColumns<0>(x, n, z);
-  }
+  const auto fixed = [&](auto N) { SquareColumns<decltype(N)::value>(x, n, z); };
+  if (!RunForFixedCount<2, 3, 4, 5, 6, 7, 8, 9, 16>(n, fixed)) SquareColumns<0>(x, n, z);
 }
 
 }  // namespace velmorax::words

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 
 namespace velmorax::words {
 
@@ -60,6 +61,14 @@ inline Word AddWords(Word* z, const Word* x, const Word* y, uint32_t n) {
     carry = static_cast<Word>(s >> kWordBits);
   }
   return carry;
+}
+
+// Calls run(std::integral_constant<uint32_t, N>{}) for the N among Counts that equals n and
+// returns true; returns false, without calling run, when n is none of them. The kernels keep
+// unrolled copies for the usual sizes and pick theirs with it.
+template <uint32_t... Counts, class Run>
+inline bool RunForFixedCount(uint32_t n, Run&& run) {
+  return ((n == Counts && (run(std::integral_constant<uint32_t, Counts>{}), true)) || ...);
 }
 
 }  // namespace velmorax::words
