@@ -163,6 +163,12 @@ void ReduceDigits(const uint32_t* x, uint32_t nx, const uint32_t* m, uint32_t nm
   words::UnpackWords(xw, nmw, out, nm);
 }
 
+uint32_t PackMagnitude(const TBigInt& a, words::Word* w) {
+  const uint32_t n = words::WordsForDigits(limbs::Count(a));
+  words::PackDigits(limbs::DigitsOf(a), limbs::Count(a), w, n);
+  return words::TrimmedWords(w, n);
+}
+
 void StoreWords(const words::Word* w, uint32_t n, uint8_t sign, TBigInt& r) {
   const uint32_t count = words::DigitsForBits(words::WordsBitLength(w, n));
   r.Limbs.resize(static_cast<size_t>(count) + 1);

@@ -69,6 +69,10 @@ void ReduceDigits(const uint32_t* x, uint32_t nx, const uint32_t* m, uint32_t nm
 void StoreEuclideanResidue(const uint32_t* x, uint32_t nx, bool negative, const uint32_t* m,
                            uint32_t nm, TBigInt& r);
 
+// w[0 .. WordsForDigits(count of a) - 1] := |a|; returns the count without leading zero
+// words (at least 1). w must not point into a.
+uint32_t PackMagnitude(const TBigInt& a, words::Word* w);
+
 // r := the value of the words w[0 .. n-1] with the given Sign, in normal form. w must not
 // point into r.
 void StoreWords(const words::Word* w, uint32_t n, uint8_t sign, TBigInt& r);

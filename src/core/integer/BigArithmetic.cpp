@@ -1,13 +1,19 @@
 // Signed exact arithmetic on whole records: magnitude comparison, addition, subtraction,
-// multiplication and squaring.
+// multiplication and squaring (on 64-bit words, converted once per product).
 #include <utility>
 
+#include "BigDigitKernels.h"
 #include "BigIntChecks.h"
 #include "BigLimbs.h"
-#include "BigProductDigits.h"
+#include "WordPacking.h"
+#include "WordProducts.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
+
+using kernels::ScratchWords;
+using words::DoubleWord;
+using words::Word;
 
 namespace {
 
@@ -51,6 +57,14 @@ void AddSigned(const TBigInt& a, uint8_t aSign, const TBigInt& b, uint8_t bSign,
   VELMORAX_CHECK_NORMAL(c);
 }
 
+// c := the product z[0 .. n-1] with the given Sign; z needs room for n + 1 words. The zero
+// word on top lets the conversion take its fixed-count copies: a product of n words often
+// needs a digit count whose words reach one past n.
+void StoreProduct(Word* z, uint32_t n, uint8_t sign, TBigInt& c) {
+  z[n] = 0;
+  kernels::StoreWords(z, n + 1, sign, c);
+}
+
 }  // namespace
 
 TMagnitudeOrder BigCompareAbs(const TBigInt& a, const TBigInt& b) {
@@ -74,36 +88,51 @@ void BigSub(const TBigInt& a, const TBigInt& b, TBigInt& c) {
 }
 
 void BigMul(const TBigInt& a, const TBigInt& b, TBigInt& c) {
-  if (&c == &a || &c == &b) {
-    // Writing the product over an operand would destroy digits still to be read.
-    TBigInt product;
-    BigMul(a, b, product);
-    c = std::move(product);
+  const uint32_t na = limbs::Count(a);
+  const uint32_t nb = limbs::Count(b);
+  const uint8_t sign = a.Sign == b.Sign ? 1 : 0;
+  // Both operands are read into words before c is written, so c may be a or b.
+  if (na <= words::kShortDigits && nb <= words::kShortDigits) {
+    Word product[4];
+    words::MulDoubleWords(words::PackShortDigits(limbs::DigitsOf(a), na),
+                          words::PackShortDigits(limbs::DigitsOf(b), nb), product);
+    kernels::StoreWords(product, 4, sign, c);
     return;
   }
-  const uint32_t na = a.Limbs[0];
-  const uint32_t nb = b.Limbs[0];
-  const uint8_t sign = a.Sign == b.Sign ? 1 : 0;
-  c.Limbs.resize(static_cast<size_t>(na) + nb + 1);
-  product::MulDigits(a.Limbs.data() + 1, na, b.Limbs.data() + 1, nb, c.Limbs.data() + 1);
-  limbs::TrimFrom(c, na + nb);
-  c.Sign = sign;
-  VELMORAX_CHECK_NORMAL(c);
+  const uint32_t wa = words::WordsForDigits(na);
+  const uint32_t wb = words::WordsForDigits(nb);
+  ScratchWords buffer(2 * (static_cast<size_t>(wa) + wb) + 1);
+  Word* x = buffer.data();
+  Word* y = x + wa;
+  Word* z = y + wb;
+  const uint32_t nx = kernels::PackMagnitude(a, x);
+  if (&a == &b) {
+    words::SquareWords(x, nx, z);
+    StoreProduct(z, 2 * nx, sign, c);
+    return;
+  }
+  const uint32_t ny = kernels::PackMagnitude(b, y);
+  words::MulWords(x, nx, y, ny, z);
+  StoreProduct(z, nx + ny, sign, c);
 }
 
 void BigSquare(const TBigInt& a, TBigInt& b) {
-  if (&a == &b) {
-    TBigInt square;
-    BigSquare(a, square);
-    b = std::move(square);
+  const uint32_t n = limbs::Count(a);
+  if (n <= words::kShortDigits) {
+    const DoubleWord x = words::PackShortDigits(limbs::DigitsOf(a), n);
+    Word square[4];
+    words::MulDoubleWords(x, x, square);
+    kernels::StoreWords(square, 4, 1, b);
     return;
   }
-  const uint32_t n = a.Limbs[0];
-  b.Limbs.resize(2 * static_cast<size_t>(n) + 1);
-  product::SquareDigits(a.Limbs.data() + 1, n, b.Limbs.data() + 1);
-  limbs::TrimFrom(b, 2 * n);
-  b.Sign = 1;
-  VELMORAX_CHECK_NORMAL(b);
+  // a is read into words before b is written, so b may be a.
+  const uint32_t wa = words::WordsForDigits(n);
+  ScratchWords buffer(3 * static_cast<size_t>(wa) + 1);
+  Word* x = buffer.data();
+  Word* z = x + wa;
+  const uint32_t nx = kernels::PackMagnitude(a, x);
+  words::SquareWords(x, nx, z);
+  StoreProduct(z, 2 * nx, 1, b);
 }
 
 }  // namespace velmorax

@@ -13,6 +13,7 @@
 
 namespace velmorax {
 
+using kernels::PackMagnitude;
 using kernels::ScratchDigits;
 using kernels::ScratchWords;
 using limbs::Count;
@@ -33,13 +34,6 @@ void StoreReduced(const uint32_t* digits, uint32_t count, bool negative, const T
     return;
   }
   kernels::StoreEuclideanResidue(digits, count, negative, DigitsOf(m), Count(m), r);
-}
-
-// w[0 .. WordsForDigits(Count(a))-1] := |a|; returns the count without leading zero words.
-uint32_t PackMagnitude(const TBigInt& a, Word* w) {
-  const uint32_t n = words::WordsForDigits(Count(a));
-  words::PackDigits(DigitsOf(a), Count(a), w, n);
-  return words::TrimmedWords(w, n);
 }
 
 // Records of up to kShortDigits digits take a path in registers: one double word each, a
