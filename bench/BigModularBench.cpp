@@ -1,7 +1,7 @@
 // Division and modular arithmetic, ours beside GMP at the same operand sizes: reduction of a
-// 2k-bit value by a k-bit modulus, modular product, inverse, and a power with a full-size
-// exponent. Names are BM_<operation>/<library>/<bits>, registered in pairs so that ours and
-// GMP's are listed next to each other.
+// 2k-bit value by a k-bit modulus (remainder alone, and with the quotient), modular product,
+// inverse, and a power with a full-size exponent. Names are BM_<operation>/<library>/<bits>,
+// registered in pairs so that ours and GMP's are listed next to each other.
 #include <benchmark/benchmark.h>
 #include <gmp.h>
 
@@ -50,6 +50,30 @@ void ModGmp(benchmark::State& state, int bits) {
   Mpz r;
   for (auto _ : state) {
     mpz_fdiv_r(r.z, o.wide.z, o.m.z);
+    benchmark::DoNotOptimize(r.z);
+  }
+}
+
+void DivModVelmorax(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  const TBigInt a = ToOurs(o.wide.z);
+  const TBigInt m = ToOurs(o.m.z);
+  TBigInt q;
+  TBigInt r;
+  for (auto _ : state) {
+    velmorax::BigDivMod(a, m, q, r);
+    benchmark::DoNotOptimize(q.Limbs.data());
+    benchmark::DoNotOptimize(r.Limbs.data());
+  }
+}
+
+void DivModGmp(benchmark::State& state, int bits) {
+  const Operands o(bits);
+  Mpz q;
+  Mpz r;
+  for (auto _ : state) {
+    mpz_fdiv_qr(q.z, r.z, o.wide.z, o.m.z);
+    benchmark::DoNotOptimize(q.z);
     benchmark::DoNotOptimize(r.z);
   }
 }
@@ -120,6 +144,7 @@ void PowModGmp(benchmark::State& state, int bits) {
 
 const bool kRegistered =
     velmorax::bench::RegisterSideBySide({{"BM_Mod", ModVelmorax, ModGmp},
+                                         {"BM_DivMod", DivModVelmorax, DivModGmp},
                                          {"BM_MulMod", MulModVelmorax, MulModGmp},
                                          {"BM_InverseMod", InverseModVelmorax, InverseModGmp},
                                          {"BM_PowMod", PowModVelmorax, PowModGmp}},

@@ -153,7 +153,12 @@ Word Divide3By2(Word u2, Word u1, Word u0, Word d1, Word d0, Word v, Word& rest1
   return q;
 }
 
-DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
+namespace {
+
+// x mod m, and with kQuotient also q[0 .. nx-1] := x div m: one 2-by-1 or 3-by-2 division
+// per word.
+template <bool kQuotient>
+DoubleWord DivideByDoubleWord(const Word* x, uint32_t nx, DoubleWord m, Word* q) {
   if (nx == 0) return 0;
   // The words of x shifted left by the divisor's normalising shift, from the top; the
   // bits pushed out of the top word come first.
@@ -169,7 +174,10 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
     const Word d = static_cast<Word>(m) << shift;
     const Word v = Reciprocal2By1(d);
     Word rest = spill;  // below 2^shift, so below d
-    for (uint32_t i = nx; i-- > 0;) Divide2By1(rest, shifted(i), d, v, rest);
+    for (uint32_t i = nx; i-- > 0;) {
+      const Word word = Divide2By1(rest, shifted(i), d, v, rest);
+      if constexpr (kQuotient) q[i] = word;
+    }
     return rest >> shift;
   }
   const DoubleWord d = m << shift;
@@ -182,17 +190,27 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
   Word rest1 = spill;
   Word rest0 = shifted(nx - 1);
   uint32_t i = nx - 1;
-  while (i-- > 0) Divide3By2(rest1, rest0, shifted(i), d1, d0, v, rest1, rest0);
+  if constexpr (kQuotient) q[i] = 0;
+  while (i-- > 0) {
+    const Word word = Divide3By2(rest1, rest0, shifted(i), d1, d0, v, rest1, rest0);
+    if constexpr (kQuotient) q[i] = word;
+  }
   return Join(rest1, rest0) >> shift;
+}
+
+}  // namespace
+
+DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m) {
+  return DivideByDoubleWord<false>(x, nx, m, nullptr);
 }
 
 namespace {
 
 // The quotient steps of algorithm D on x[0 .. nx] (shifted, with its spill word) by the
-// normalised d[0 .. nm-1], leaving the shifted remainder in x[0 .. nm-1]. A nonzero N fixes
-// nm at compile time.
+// normalised d[0 .. nm-1], leaving the shifted remainder in x[0 .. nm-1] and, when q is not
+// null, the quotient in q[0 .. nx-nm]. A nonzero N fixes nm at compile time.
 template <uint32_t N>
-void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
+void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count, Word* q) {
   const uint32_t nm = N != 0 ? N : count;
   const Word d1 = d[nm - 1];
   const Word d0 = d[nm - 2];
@@ -200,7 +218,10 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
   // The top quotient word is 0 when the window's top three words are below (0, d1, d0):
   // always so for the product of two residues, whose quotient has only nm words.
   uint32_t steps = nx - nm + 1;
-  if (x[nx] == 0 && (x[nx - 1] < d1 || (x[nx - 1] == d1 && x[nx - 2] < d0))) --steps;
+  if (x[nx] == 0 && (x[nx - 1] < d1 || (x[nx - 1] == d1 && x[nx - 2] < d0))) {
+    --steps;
+    if (q != nullptr) q[steps] = 0;
+  }
   // Each step keeps the dividend's window x[j .. j+nm] below 2^64 * d, so its top two
   // words never exceed (d1, d0), and equal only when the quotient word is 2^64 - 1.
   constexpr uint32_t kWhole = N;
@@ -211,8 +232,13 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
     const Word u1 = window[nm - 1];
     if (u2 == d1 && u1 == d0) {
       // The quotient word is 2^64 - 1 (rare): subtract its multiple over the whole window.
-      if (SubtractMultiple<kWhole>(window, d, nm, kAllOnes) > u2) AddWords(window, window, d, nm);
+      Word word = kAllOnes;
+      if (SubtractMultiple<kWhole>(window, d, nm, kAllOnes) > u2) {
+        AddWords(window, window, d, nm);
+        --word;
+      }
       window[nm] = 0;
+      if (q != nullptr) q[j] = word;
       continue;
     }
     // The 3-by-2 division leaves the remainder of the top three words; the multiple of the
@@ -220,8 +246,8 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
     // was one too large (rare): the divisor goes back once.
     Word rest1 = 0;
     Word rest0 = 0;
-    const Word q = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
-    const Word high = SubtractMultiple<kLower>(window, d, nm - 2, q);
+    Word word = Divide3By2(u2, u1, window[nm - 2], d1, d0, v, rest1, rest0);
+    const Word high = SubtractMultiple<kLower>(window, d, nm - 2, word);
     const Word borrow0 = rest0 < high ? 1 : 0;
     rest0 -= high;
     const Word borrow1 = rest1 < borrow0 ? 1 : 0;
@@ -231,23 +257,34 @@ void DivideNormalised(Word* x, uint32_t nx, const Word* d, uint32_t count) {
           Join(rest1, rest0) + Join(d1, d0) + AddWords(window, window, d, nm - 2);
       rest1 = High(top);
       rest0 = static_cast<Word>(top);
+      --word;
     }
     window[nm - 2] = rest0;
     window[nm - 1] = rest1;
     window[nm] = 0;
+    if (q != nullptr) q[j] = word;
   }
 }
 
 }  // namespace
 
-void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
+namespace {
+
+// ReduceWordsInPlace, and with a non-null q also DivideWordsInPlace's quotient.
+void DivideInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm, Word* q) {
+  const uint32_t given = nx;
+  if (q != nullptr) {
+    for (uint32_t i = 0; i < given; ++i) q[i] = 0;
+  }
   nx = TrimmedWords(x, nx);
   if (nx < nm || (nx == nm && CompareWords(x, m, nm) < 0)) {
     for (uint32_t i = nx; i < nm; ++i) x[i] = 0;
     return;
   }
   if (nm <= 2) {
-    const DoubleWord rest = RemainderByDoubleWord(x, nx, nm == 2 ? Join(m[1], m[0]) : m[0]);
+    const DoubleWord divisor = nm == 2 ? Join(m[1], m[0]) : m[0];
+    const DoubleWord rest = q != nullptr ? DivideByDoubleWord<true>(x, nx, divisor, q)
+                                         : DivideByDoubleWord<false>(x, nx, divisor, nullptr);
     x[0] = static_cast<Word>(rest);
     if (nm == 2) x[1] = High(rest);
     return;
@@ -258,9 +295,19 @@ void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
   Word* d = divisor.data();
   for (uint32_t i = 0; i < nm; ++i) d[i] = m[i];
   ShiftLeftInPlace(d, nm, shift);
-  const auto fixed = [&](auto N) { DivideNormalised<decltype(N)::value>(x, nx, d, nm); };
-  if (!RunForFixedCount<3, 4, 5, 6, 7, 8, 9>(nm, fixed)) DivideNormalised<0>(x, nx, d, nm);
+  const auto fixed = [&](auto N) { DivideNormalised<decltype(N)::value>(x, nx, d, nm, q); };
+  if (!RunForFixedCount<3, 4, 5, 6, 7, 8, 9>(nm, fixed)) DivideNormalised<0>(x, nx, d, nm, q);
   ShiftRightInPlace(x, nm, shift);
+}
+
+}  // namespace
+
+void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm) {
+  DivideInPlace(x, nx, m, nm, nullptr);
+}
+
+void DivideWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm, Word* q) {
+  DivideInPlace(x, nx, m, nm, q);
 }
 
 }  // namespace velmorax::words

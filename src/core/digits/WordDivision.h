@@ -1,4 +1,4 @@
-// Remainders of 64-bit word spans by Knuth's algorithm D on a normalised divisor. A
+// Remainders and quotients of 64-bit word spans by Knuth's algorithm D on a normalised divisor. A
 // reciprocal of the divisor's top words, formed once per call (Möller and Granlund,
 // "Improved division by invariant integers"), turns each quotient word estimate into a
 // few multiplications, in place of a hardware division per word.
@@ -37,5 +37,9 @@ DoubleWord RemainderByDoubleWord(const Word* x, uint32_t nx, DoubleWord m);
 // zero top word divides by zero). x is the working space: it needs room for
 // max(nx + 1, nm) words, and its words from nm on are left undefined. m must not overlap x.
 void ReduceWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm);
+
+// ReduceWordsInPlace (same x, nx, m, nm contract), and q[0 .. nx-1] := x div m: q takes nx
+// words, those above the quotient zero. q must not overlap x or m.
+void DivideWordsInPlace(Word* x, uint32_t nx, const Word* m, uint32_t nm, Word* q);
 
 }  // namespace velmorax::words

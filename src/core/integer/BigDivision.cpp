@@ -2,18 +2,27 @@
 // quotient absorbs the correction for a negative dividend.
 #include "BigDigitKernels.h"
 #include "BigIntChecks.h"
+#include "WordDivision.h"
+#include "WordPacking.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 
-using kernels::ScratchDigits;
+using kernels::ScratchWords;
 using limbs::Count;
 using limbs::DigitsOf;
+using words::DoubleWord;
+using words::Word;
 
 namespace {
 
 void StoreZero(uint8_t sign, TBigInt& r) {
   kernels::StoreDigits(nullptr, 0, sign, r);
+}
+
+void StoreDoubleWord(DoubleWord value, uint8_t sign, TBigInt& r) {
+  const Word w[2] = {static_cast<Word>(value), static_cast<Word>(value >> words::kWordBits)};
+  kernels::StoreWords(w, 2, sign, r);
 }
 
 // Division by zero has no quotient; 0 and the dividend itself keep a = q*b + r true.
@@ -23,35 +32,50 @@ void DivideByZero(const TBigInt& a, TBigInt* q, TBigInt* r) {
 }
 
 // The Euclidean quotient and remainder of a by a nonzero b, written to whichever of q and
-// r is given. Everything is formed in scratch first, so the outputs may be the operands.
+// r is given. Both operands become words before either output is written, so the outputs
+// may be the operands.
 void EuclideanDivide(const TBigInt& a, const TBigInt& b, TBigInt* q, TBigInt* r) {
   const uint32_t na = Count(a);
   const uint32_t nb = Count(b);
-  const uint32_t* ad = DigitsOf(a);
-  const uint32_t* bd = DigitsOf(b);
-  // One spare quotient digit takes the carry of the negative-dividend correction.
-  ScratchDigits quotient(static_cast<size_t>(na) + 2);
-  ScratchDigits rest(nb);
-  uint32_t qCount = 1;
-  if (kernels::CompareDigits(ad, na, bd, nb) < 0) {
-    quotient[0] = 0;
-    for (uint32_t i = 0; i < nb; ++i) rest[i] = i < na ? ad[i] : 0;
-  } else {
-    kernels::DivModDigits(ad, na, bd, nb, quotient.data(), rest.data());
-    qCount = na - nb + 1;
-  }
-  // a = -(|q|*|b| + rest) = -(|q| + 1)*|b| + (|b| - rest) moves a nonzero remainder
-  // into 0 .. |b| - 1.
-  if (a.Sign == 0 && !limbs::IsZeroDigits(rest.data(), nb)) {
-    const uint32_t one = 1;
-    quotient[qCount] = 0;
-    limbs::AddDigits(quotient.data(), quotient.data(), qCount + 1, &one, 1);
-    ++qCount;
-    limbs::SubDigits(rest.data(), bd, nb, rest.data(), nb);
-  }
+  const bool negative = a.Sign == 0;
   const uint8_t quotientSign = a.Sign == b.Sign ? 1 : 0;
-  if (q != nullptr) kernels::StoreDigits(quotient.data(), qCount, quotientSign, *q);
-  if (r != nullptr) kernels::StoreDigits(rest.data(), nb, 1, *r);
+  if (na <= words::kShortDigits && nb <= words::kShortDigits) {
+    // Both fit a double word: one hardware division.
+    const DoubleWord x = words::PackShortDigits(DigitsOf(a), na);
+    const DoubleWord y = words::PackShortDigits(DigitsOf(b), nb);
+    DoubleWord quotient = x / y;
+    DoubleWord rest = x % y;
+    // a = -(|q|*|b| + rest) = -(|q| + 1)*|b| + (|b| - rest) moves a nonzero remainder
+    // into 0 .. |b| - 1.
+    if (negative && rest != 0) {
+      ++quotient;
+      rest = y - rest;
+    }
+    if (q != nullptr) StoreDoubleWord(quotient, quotientSign, *q);
+    if (r != nullptr) StoreDoubleWord(rest, 1, *r);
+    return;
+  }
+  const uint32_t wa = words::WordsForDigits(na);
+  const uint32_t wb = words::WordsForDigits(nb);
+  const size_t room = (wa > wb ? wa : wb) + 1;
+  // One spare quotient word takes the carry of the negative-dividend correction.
+  ScratchWords buffer(room + wb + wa + 1);
+  Word* x = buffer.data();
+  Word* m = x + room;
+  Word* quotient = m + wb;
+  const uint32_t nx = kernels::PackMagnitude(a, x);
+  const uint32_t nm = kernels::PackMagnitude(b, m);
+  words::DivideWordsInPlace(x, nx, m, nm, quotient);
+  quotient[nx] = 0;
+  if (negative && !words::IsZeroWords(x, nm)) {
+    // quotient + 1: the carry stops at the spare word at the latest.
+    for (uint32_t i = 0; ++quotient[i] == 0; ++i) {
+    }
+    words::SubtractWords(x, m, x, nm);
+  }
+  x[nm] = 0;  // lets the conversion take its fixed-count copies
+  if (q != nullptr) kernels::StoreWords(quotient, nx + 1, quotientSign, *q);
+  if (r != nullptr) kernels::StoreWords(x, nm + 1, 1, *r);
 }
 
 }  // namespace
