@@ -174,9 +174,22 @@ bool WordEuclid::LehmerBatch() {
   uint64_t count = 0;
   constexpr int64_t kLimit = int64_t{1} << 31;
   for (;;) {
-    if (vHat + c <= 0 || vHat + d <= 0 || uHat + a < 0 || uHat + b < 0) break;
-    const int64_t q = (uHat + a) / (vHat + c);
-    if (q != (uHat + b) / (vHat + d) || q >= kLimit) break;
+    const int64_t low = vHat + c;
+    const int64_t high = vHat + d;
+    if (low <= 0 || high <= 0 || uHat + a < 0 || uHat + b < 0) break;
+    // The quotient of the first bound; small ones (the common case) by subtraction.
+    const int64_t numerator = uHat + a;
+    int64_t q = 0;
+    if ((numerator >> 2) < low) {
+      for (int64_t rest = numerator; rest >= low; rest -= low) ++q;
+    } else {
+      q = numerator / low;
+    }
+    if (q >= kLimit) break;
+    // The second bound must give the same quotient: 0 <= (uHat + b) - q * high < high,
+    // checked by a multiplication in place of a second division.
+    const __int128 rest = static_cast<__int128>(uHat + b) - static_cast<__int128>(q) * high;
+    if (rest < 0 || rest >= high) break;
     const int64_t nextC = a - q * c;
     const int64_t nextD = b - q * d;
     if (nextC >= kLimit || nextC <= -kLimit || nextD >= kLimit || nextD <= -kLimit) break;
