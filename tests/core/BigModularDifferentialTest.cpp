@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "GmpOracle.h"
@@ -130,15 +131,12 @@ TEST(BigModularDifferential, ModularSumProductAndSquareMatchGmp) {
   }
 }
 
-// Moduli at the boundaries of the 64-bit words the products and remainders run on, and of
-// the 31-bit digits of the records: top word 1 or all ones, powers of two and their
-// neighbours; operands 0 (of either Sign), 1, m - 1, m, m + 1, negative ones, all-ones words
-// and values far above m.
-TEST(BigModularDifferential, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
-  gmp_randclass random(gmp_randinit_mt);
-  random.seed(61216);
+// Moduli at the boundaries of the 64-bit words the word kernels run on, and of the 31-bit
+// digits of the records: top word 1 or all ones, powers of two and their neighbours, at 1 to
+// 33 words; and 1, 2, 3.
+std::vector<mpz_class> WordBoundaryModuli(gmp_randclass& random) {
   std::vector<mpz_class> moduli;
-  for (const unsigned words : {1u, 2u, 3u, 4u, 8u, 9u, 16u, 17u}) {
+  for (const unsigned words : {1u, 2u, 3u, 4u, 8u, 9u, 16u, 17u, 33u}) {
     const mpz_class low = mpz_class(1) << (64 * (words - 1));
     const mpz_class full = mpz_class(1) << (64 * words);
     moduli.push_back(low + random.get_z_range(low));            // top word 1
@@ -153,26 +151,37 @@ TEST(BigModularDifferential, ProductsSquaresAndRemaindersMatchGmpAtWordBoundarie
     moduli.insert(moduli.end(), {power - 1, power, power + 1});
   }
   moduli.insert(moduli.end(), {1, 2, 3});
+  return moduli;
+}
+
+// Operands around a modulus: 0 (of either Sign), 1, m - 1, m, m + 1, negative ones,
+// all-ones words, random values below m and values far above it.
+std::vector<TBigInt> OperandsAround(const mpz_class& modulus, gmp_randclass& random) {
+  const mpz_class allOnes =
+      (mpz_class(1) << (64 * ((mpz_sizeinbase(modulus.get_mpz_t(), 2) + 63) / 64))) - 1;
+  const mpz_class below = random.get_z_range(modulus);
+  return {FromMpz(0),
+          FromMpz(0, true),
+          FromMpz(1),
+          FromMpz(-1),
+          FromMpz(modulus - 1),
+          FromMpz(1 - modulus),
+          FromMpz(modulus),
+          FromMpz(modulus + 1),
+          FromMpz(allOnes),
+          FromMpz(-allOnes),
+          FromMpz(modulus * modulus + 5),
+          FromMpz(below),
+          FromMpz(-below),
+          FromMpz(random.get_z_bits(3 * mpz_sizeinbase(modulus.get_mpz_t(), 2)))};
+}
+
+TEST(BigModularDifferential, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
+  gmp_randclass random(gmp_randinit_mt);
+  random.seed(61216);
   int round = 0;
-  for (const mpz_class& modulus : moduli) {
-    const mpz_class allOnes =
-        (mpz_class(1) << (64 * ((mpz_sizeinbase(modulus.get_mpz_t(), 2) + 63) / 64))) - 1;
-    const mpz_class below = random.get_z_range(modulus);
-    const std::vector<TBigInt> operands = {
-        FromMpz(0),
-        FromMpz(0, true),
-        FromMpz(1),
-        FromMpz(-1),
-        FromMpz(modulus - 1),
-        FromMpz(1 - modulus),
-        FromMpz(modulus),
-        FromMpz(modulus + 1),
-        FromMpz(allOnes),
-        FromMpz(-allOnes),
-        FromMpz(modulus * modulus + 5),
-        FromMpz(below),
-        FromMpz(-below),
-        FromMpz(random.get_z_bits(3 * mpz_sizeinbase(modulus.get_mpz_t(), 2)))};
+  for (const mpz_class& modulus : WordBoundaryModuli(random)) {
+    const std::vector<TBigInt> operands = OperandsAround(modulus, random);
     // Both signs of the modulus: the residue is taken modulo its magnitude.
     const TBigInt m = FromMpz(++round % 2 == 0 ? modulus : mpz_class(-modulus));
     for (const TBigInt& a : operands) {
@@ -188,6 +197,81 @@ TEST(BigModularDifferential, ProductsSquaresAndRemaindersMatchGmpAtWordBoundarie
         EXPECT_TRUE(IsResidue(EuclideanMod(za * zb, modulus), r))
             << za << " * " << zb << " mod " << modulus;
       }
+    }
+  }
+}
+
+// The record BigGcd promises: a copy of the operand that ends the first step (the equal
+// one, the nonzero one, or the smaller one when it divides the larger), else the positive
+// gcd.
+TBigInt ExpectedGcdRecord(const TBigInt& a, const TBigInt& b) {
+  const mpz_class x = abs(ToMpz(a));
+  const mpz_class y = abs(ToMpz(b));
+  if (x == y) return a;
+  const TBigInt& larger = x > y ? a : b;
+  const TBigInt& smaller = x > y ? b : a;
+  const mpz_class small = abs(ToMpz(smaller));
+  if (small == 0) return larger;
+  if (abs(ToMpz(larger)) % small == 0) return smaller;
+  return FromMpz(gcd(x, y));
+}
+
+// Quotients, exact products, gcds and inverses across the word and digit boundaries, in
+// both operand orders and with the outputs written over the inputs.
+TEST(BigModularDifferential, QuotientsProductsGcdsAndInversesMatchGmpAtWordBoundaries) {
+  gmp_randclass random(gmp_randinit_mt);
+  random.seed(71216);
+  const TBigInt sentinel = FromMpz(mpz_class(-987654321));
+  int round = 0;
+  for (const mpz_class& modulus : WordBoundaryModuli(random)) {
+    const TBigInt m = FromMpz(++round % 2 == 0 ? modulus : mpz_class(-modulus));
+    const TBigInt positive = FromMpz(modulus);
+    for (const TBigInt& a : OperandsAround(modulus, random)) {
+      const mpz_class za = ToMpz(a);
+      for (const auto& [x, y] : {std::pair{a, m}, std::pair{m, a}}) {
+        const mpz_class zx = ToMpz(x);
+        const mpz_class zy = ToMpz(y);
+        if (zy != 0) {
+          const mpz_class rest = EuclideanMod(zx, zy);
+          const uint8_t sign = x.Sign == y.Sign ? 1 : 0;
+          TBigInt q = x;  // q over the dividend, r over the divisor
+          TBigInt r = y;
+          BigDivMod(q, r, q, r);
+          EXPECT_TRUE(IsQuotient((zx - rest) / zy, sign, q)) << zx << " div " << zy;
+          EXPECT_TRUE(IsResidue(rest, r)) << zx << " mod " << zy;
+          TBigInt divisor = y;
+          BigDiv(x, divisor, divisor);
+          EXPECT_TRUE(SameRecord(q, divisor)) << zx << " div " << zy << " over the divisor";
+        }
+        TBigInt product = x;
+        BigMul(product, y, product);
+        EXPECT_TRUE(IsQuotient(zx * zy, x.Sign == y.Sign ? 1 : 0, product)) << zx << " * " << zy;
+        TBigInt g = y;
+        BigGcd(x, g, g);
+        EXPECT_TRUE(SameRecord(ExpectedGcdRecord(x, y), g)) << "gcd(" << zx << ", " << zy << ")";
+      }
+      TBigInt square = a;
+      BigMul(square, square, square);
+      EXPECT_TRUE(IsQuotient(za * za, 1, square)) << za << " * itself";
+      BigSquare(a, square);
+      EXPECT_TRUE(IsQuotient(za * za, 1, square)) << za << " squared";
+
+      mpz_class expected;
+      const bool exists =
+          modulus >= 2 && mpz_invert(expected.get_mpz_t(), za.get_mpz_t(), modulus.get_mpz_t());
+      TBigInt inv = sentinel;
+      BigInverseMod(a, positive, inv);
+      if (exists) {
+        EXPECT_TRUE(IsResidue(expected, inv)) << za << "^-1 mod " << modulus;
+        TBigInt over = a;
+        BigInverseMod(over, positive, over);
+        EXPECT_TRUE(SameRecord(inv, over)) << za << "^-1 mod " << modulus << " over a";
+      } else {
+        EXPECT_TRUE(SameRecord(sentinel, inv)) << za << "^-1 mod " << modulus;
+      }
+      TBigInt unchanged = sentinel;
+      BigInverseMod(a, m.Sign == 0 ? m : FromMpz(-modulus), unchanged);
+      EXPECT_TRUE(SameRecord(sentinel, unchanged)) << "negative modulus " << modulus;
     }
   }
 }

@@ -1,7 +1,7 @@
 // The 64-bit word kernels of the digit layer against GMP: packing to and from 31-bit digits,
 // the reciprocals and 2-by-1 / 3-by-2 divisions, products, squares and remainders at word
-// counts 1 to 10, 16 and 17, with words drawn from the boundary values, and the remainders
-// whose quotient estimate needs its correction.
+// counts 1 to 10, 16 and 17, with words drawn from the boundary values, and the quotients and
+// remainders whose quotient estimate needs its correction.
 #include <gmpxx.h>
 #include <gtest/gtest.h>
 
@@ -87,6 +87,28 @@ Words Reduce(const Words& x, const Words& m) {
   ReduceWordsInPlace(work.data(), nx, m.data(), nm);
   work.resize(nm);
   return work;
+}
+
+// The remainder of both division procedures and the quotient of DivideWordsInPlace (which
+// fills all nx quotient words) agree with GMP.
+::testing::AssertionResult DividesLikeGmp(const Words& x, const Words& m) {
+  const uint32_t nx = static_cast<uint32_t>(x.size());
+  const uint32_t nm = static_cast<uint32_t>(m.size());
+  const mpz_class zx = FromWords(x);
+  const mpz_class zm = FromWords(m);
+  Words work(x);
+  work.resize(nx + 1 > nm ? nx + 1 : nm);
+  Words quotient(nx, kTop);  // every word must be written
+  DivideWordsInPlace(work.data(), nx, m.data(), nm, quotient.data());
+  work.resize(nm);
+  if (FromWords(quotient) != zx / zm || FromWords(work) != zx % zm) {
+    return ::testing::AssertionFailure() << "quotient " << FromWords(quotient) << ", remainder "
+                                         << FromWords(work) << " for " << zx << " by " << zm;
+  }
+  if (FromWords(Reduce(x, m)) != zx % zm) {
+    return ::testing::AssertionFailure() << "remainder alone differs for " << zx << " by " << zm;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(WordPacking, RoundTripsThroughDigitsAtEveryBitPosition) {
@@ -201,9 +223,7 @@ TEST(WordDivision, RemaindersNeedingQuotientCorrectionsMatchGmp) {
       {"one-word divisor, all ones", {kOnes, kOnes, kOnes}, {kOnes}},
       {"one-word divisor 2^63", {1, kOnes, 12345}, {kTop}},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(FromWords(Reduce(c.x, c.m)), FromWords(c.x) % FromWords(c.m)) << c.what;
-  }
+  for (const auto& c : cases) EXPECT_TRUE(DividesLikeGmp(c.x, c.m)) << c.what;
 }
 
 TEST(WordKernels, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
@@ -221,8 +241,8 @@ TEST(WordKernels, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
         Words square(2 * nx);
         SquareWords(x.data(), nx, square.data());
         EXPECT_EQ(FromWords(square), FromWords(x) * FromWords(x));
-        EXPECT_EQ(FromWords(Reduce(product, m)), FromWords(product) % FromWords(m));
-        EXPECT_EQ(FromWords(Reduce(x, m)), FromWords(x) % FromWords(m));
+        EXPECT_TRUE(DividesLikeGmp(product, m));
+        EXPECT_TRUE(DividesLikeGmp(x, m));
       }
     }
   }
