@@ -248,5 +248,31 @@ TEST(WordKernels, ProductsSquaresAndRemaindersMatchGmpAtWordBoundaries) {
   }
 }
 
+// Balanced products around and above the Karatsuba threshold (one and two levels, odd
+// halves), with operands whose halves are equal, all ones, or zero, so that the middle term
+// is zero or negative and its borrows and carries run through whole halves.
+TEST(WordKernels, KaratsubaProductsAndSquaresMatchGmp) {
+  WordSource source(4096);
+  for (const uint32_t n : {31u, 32u, 33u, 47u, 64u, 65u, 129u}) {
+    const Words ones(n, kOnes);
+    Words halves = source.Next(n);
+    for (uint32_t i = n / 2; i < n; ++i) halves[i] = i - n / 2 < n / 2 ? halves[i - n / 2] : 1;
+    Words topOnly(n, 0);
+    topOnly[n - 1] = 1;
+    const Words special[] = {ones, halves, topOnly};
+    for (int round = 0; round < 12; ++round) {
+      SCOPED_TRACE(::testing::Message() << n << " words, round " << round);
+      const Words x = round < 3 ? special[round] : source.Next(n);
+      const Words y = round < 9 && round >= 3 ? special[round % 3] : source.Next(n);
+      Words product(2 * n);
+      MulWords(x.data(), n, y.data(), n, product.data());
+      EXPECT_EQ(FromWords(product), FromWords(x) * FromWords(y));
+      Words square(2 * n);
+      SquareWords(x.data(), n, square.data());
+      EXPECT_EQ(FromWords(square), FromWords(x) * FromWords(x));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmorax::words

@@ -1,6 +1,7 @@
-// Schoolbook products of 64-bit word spans (least significant first) for the modular
-// products of the integer records, whose operands stay short enough (tens of words) that
-// Karatsuba's extra additions would not pay.
+// Products of 64-bit word spans (least significant first): schoolbook for the modular
+// products of the integer records, whose operands stay short (tens of words), and one or more
+// Karatsuba levels for balanced products from 32 words on (4096-bit operands), where the
+// three half-size products save about an eighth of the time.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,8 @@
 
 namespace velmorax::words {
 
-// z[0 .. nx+ny-1] := x[0 .. nx-1] * y[0 .. ny-1] for nx, ny >= 1. z must not overlap x or y;
-// x may be y.
+// z[0 .. nx+ny-1] := x[0 .. nx-1] * y[0 .. ny-1] for nx, ny >= 1 (Karatsuba when nx = ny is
+// large, schoolbook otherwise). z must not overlap x or y; x may be y.
 void MulWords(const Word* x, uint32_t nx, const Word* y, uint32_t ny, Word* z);
 
 // z[0 .. 2n-1] := x[0 .. n-1]^2 for n >= 1, forming each cross product once. z must not
