@@ -216,9 +216,10 @@ TBigInt ExpectedGcdRecord(const TBigInt& a, const TBigInt& b) {
   return FromMpz(gcd(x, y));
 }
 
-// Quotients, exact products, gcds and inverses across the word and digit boundaries, in
-// both operand orders and with the outputs written over the inputs.
-TEST(BigModularDifferential, QuotientsProductsGcdsAndInversesMatchGmpAtWordBoundaries) {
+// Quotients, exact products, gcds, inverses and Jacobi symbols across the word and digit
+// boundaries, in both operand orders and with the outputs written over the inputs.
+TEST(BigModularDifferential,
+     QuotientsProductsGcdsInversesAndJacobiSymbolsMatchGmpAtWordBoundaries) {
   gmp_randclass random(gmp_randinit_mt);
   random.seed(71216);
   const TBigInt sentinel = FromMpz(mpz_class(-987654321));
@@ -272,6 +273,14 @@ TEST(BigModularDifferential, QuotientsProductsGcdsAndInversesMatchGmpAtWordBound
       TBigInt unchanged = sentinel;
       BigInverseMod(a, m.Sign == 0 ? m : FromMpz(-modulus), unchanged);
       EXPECT_TRUE(SameRecord(sentinel, unchanged)) << "negative modulus " << modulus;
+
+      // The Jacobi symbol: GMP's for odd moduli, 0 for even or negative ones.
+      int32_t j = 2;
+      BigJacobi(a, positive, j);
+      EXPECT_EQ(j, modulus % 2 == 1 ? mpz_jacobi(za.get_mpz_t(), modulus.get_mpz_t()) : 0)
+          << "(" << za << " / " << modulus << ")";
+      BigJacobi(a, FromMpz(-modulus), j);
+      EXPECT_EQ(j, 0) << "(" << za << " / -" << modulus << ")";
     }
   }
 }

@@ -124,11 +124,11 @@ TEST(JacobiTest, AgreesWithGmpOnRandomOperands) {
   }
 }
 
-// Operands near the 32- and 64-bit word edges, where the packing into words and the switch
-// to one-word arithmetic happen.
+// Operands near the 32- and 64-bit word edges, where the packing into words and the switches
+// to two-word and one-word arithmetic happen, and long ones for the binary steps.
 TEST(JacobiTest, AgreesWithGmpAtWordBoundaries) {
   std::mt19937_64 engine(99);
-  const unsigned widths[] = {30, 31, 32, 33, 62, 63, 64, 65, 93, 94, 127, 128, 129};
+  const unsigned widths[] = {30, 31, 32, 33, 62, 63, 64, 65, 93, 94, 127, 128, 129, 192, 193, 1024};
   for (const unsigned nBits : widths) {
     for (const unsigned aBits : widths) {
       for (int i = 0; i < 40; ++i) {

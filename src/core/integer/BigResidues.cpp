@@ -1,89 +1,25 @@
 // Jacobi symbols (square roots modulo a prime are in field/FieldSquareRoot.cpp).
 //
 // BigJacobi runs the binary Jacobi algorithm on the values packed into 64-bit words: it
-// needs only subtractions and shifts (and one short remainder once the modulus fits 32
-// bits), where the textbook loop squares and multiplies full-width values every step. The
-// symbol is unique, so the faster route gives the same answer.
-#include <algorithm>
+// needs only subtractions, additions and shifts (and one short remainder once the modulus
+// fits two words), where the textbook loop squares and multiplies full-width values every
+// step. The symbol is unique, so the faster route gives the same answer.
 #include <bit>
-#include <cstddef>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
+#include "BigDigitKernels.h"
 #include "BigIntChecks.h"
 #include "BigLimbs.h"
+#include "WordDivision.h"
+#include "WordPacking.h"
 #include "velmorax/BigInt.h"
 
 namespace velmorax {
 namespace {
 
 using limbs::kDigitBits;
-
-// A non-negative value as 64-bit words, least significant first, without leading zero
-// words (zero is the empty vector).
-using TWords = std::vector<uint64_t>;
-
-void TrimWords(TWords& w) {
-  while (!w.empty() && w.back() == 0) w.pop_back();
-}
-
-void MagnitudeToWords(const TBigInt& a, TWords& w) {
-  const uint32_t count = a.Limbs[0];
-  w.assign((static_cast<std::size_t>(count) * kDigitBits + 63) / 64, 0);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint64_t digit = a.Limbs[i + 1];
-    const std::size_t bit = static_cast<std::size_t>(i) * kDigitBits;
-    const std::size_t word = bit / 64;
-    const unsigned offset = bit % 64;
-    w[word] |= digit << offset;
-    if (offset + kDigitBits > 64) w[word + 1] |= digit >> (64 - offset);
-  }
-  TrimWords(w);
-}
-
-int CompareWords(const TWords& a, const TWords& b) {
-  if (a.size() != b.size()) return a.size() < b.size() ? -1 : 1;
-  for (std::size_t i = a.size(); i > 0; --i)
-    if (a[i - 1] != b[i - 1]) return a[i - 1] < b[i - 1] ? -1 : 1;
-  return 0;
-}
-
-// a := a - b for a >= b.
-void SubtractWords(TWords& a, const TWords& b) {
-  uint64_t borrow = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const uint64_t bi = i < b.size() ? b[i] : 0;
-    const uint64_t difference = a[i] - bi - borrow;
-    borrow = (a[i] < bi || (a[i] == bi && borrow != 0)) ? 1 : 0;
-    a[i] = difference;
-  }
-  TrimWords(a);
-}
-
-// Removes the trailing zero bits of a nonzero a and returns how many there were.
-unsigned StripTwos(TWords& a) {
-  std::size_t zeroWords = 0;
-  while (a[zeroWords] == 0) ++zeroWords;
-  const unsigned bits = static_cast<unsigned>(std::countr_zero(a[zeroWords]));
-  if (zeroWords > 0) a.erase(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(zeroWords));
-  if (bits > 0) {
-    for (std::size_t i = 0; i + 1 < a.size(); ++i)
-      a[i] = (a[i] >> bits) | (a[i + 1] << (64 - bits));
-    a.back() >>= bits;
-    TrimWords(a);
-  }
-  return static_cast<unsigned>(zeroWords * 64) + bits;
-}
-
-uint64_t WordsModulo32(const TWords& a, uint64_t m) {
-  uint64_t rest = 0;
-  for (std::size_t i = a.size(); i > 0; --i) {
-    rest = ((rest << 32) | (a[i - 1] >> 32)) % m;
-    rest = ((rest << 32) | (a[i - 1] & 0xFFFFFFFFu)) % m;
-  }
-  return rest;
-}
+using words::Word;
 
 // (2/n) is -1 exactly when n is 3 or 5 mod 8; (a/n)(n/a) is -1 exactly when both are 3 mod 4.
 bool TwoFlips(uint64_t nLow) {
@@ -142,25 +78,56 @@ int32_t JacobiOfDoubleWords(TDoubleWord a, TDoubleWord n, int32_t t) {
   return JacobiOfWords(a.Low, n.Low, t);
 }
 
-// (a/n) for odd n >= 1; 0 whenever gcd(a, n) > 1, which is where the loop ends with n > 1.
-int32_t JacobiOfValues(TWords a, TWords n) {
-  int32_t t = 1;
-  while (n.size() > 2 || a.size() > 2) {
-    if (n.size() == 1 && n[0] <= 0xFFFFFFFFu) {
-      a.assign(1, WordsModulo32(a, n[0]));
-      TrimWords(a);
-      break;
+// Removes the trailing zero bits of the nonzero a[0 .. na-1] in place, lowering na past
+// the emptied top words; returns how many bits there were.
+uint64_t StripTwos(Word* a, uint32_t& na) {
+  uint32_t zeroWords = 0;
+  while (a[zeroWords] == 0) ++zeroWords;
+  const uint32_t bits = static_cast<uint32_t>(std::countr_zero(a[zeroWords]));
+  const uint32_t n = na - zeroWords;
+  if (bits == 0) {
+    for (uint32_t i = 0; i < n; ++i) a[i] = a[i + zeroWords];
+  } else {
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+      a[i] = (a[i + zeroWords] >> bits) | (a[i + zeroWords + 1] << (words::kWordBits - bits));
     }
-    if (a.empty()) return 0;  // n > 1 here
-    if ((StripTwos(a) & 1u) != 0 && TwoFlips(n[0])) t = -t;
-    if (CompareWords(a, n) < 0) {
+    a[n - 1] = a[na - 1] >> bits;
+  }
+  na = words::TrimmedWords(a, n);
+  return uint64_t{words::kWordBits} * zeroWords + bits;
+}
+
+// t * (a/n) for odd n, on word spans that the loop overwrites: each needs room for one word
+// more than the longer of the two. Each step strips a's twos, puts the larger value first
+// (by reciprocity) and replaces it with a - n or a + n, whichever is divisible by 4 (the
+// same residue modulo n, at least two bits fewer). Once n fits two words, one remainder
+// brings a there too. The symbol is 0 whenever gcd(a, n) > 1: the loop then ends at a = 0
+// with n > 1.
+int32_t JacobiOfSpans(Word* a, uint32_t na, Word* n, uint32_t nn, int32_t t) {
+  na = words::TrimmedWords(a, na);
+  nn = words::TrimmedWords(n, nn);
+  while (nn > 2) {
+    if (words::IsZeroWords(a, na)) return 0;
+    if (StripTwos(a, na) % 2 == 1 && TwoFlips(n[0])) t = -t;
+    if (na < nn || (na == nn && words::CompareWords(a, n, na) < 0)) {
       std::swap(a, n);
+      std::swap(na, nn);
       if (ReciprocityFlips(a[0], n[0])) t = -t;
     }
-    SubtractWords(a, n);
+    for (uint32_t i = nn; i < na; ++i) n[i] = 0;
+    if (((a[0] ^ n[0]) & 2u) == 0) {
+      words::SubtractWords(a, a, n, na);
+    } else {
+      a[na] = words::AddWords(a, a, n, na);
+      ++na;
+    }
+    na = words::TrimmedWords(a, na);
   }
-  const auto word = [](const TWords& w, std::size_t i) { return i < w.size() ? w[i] : 0; };
-  return JacobiOfDoubleWords({word(a, 0), word(a, 1)}, {word(n, 0), word(n, 1)}, t);
+  const words::DoubleWord modulus =
+      (nn == 2 ? static_cast<words::DoubleWord>(n[1]) << words::kWordBits : 0) | n[0];
+  const words::DoubleWord rest = words::RemainderByDoubleWord(a, na, modulus);
+  return JacobiOfDoubleWords({static_cast<uint64_t>(rest), static_cast<uint64_t>(rest >> 64)},
+                             {n[0], nn == 2 ? n[1] : 0}, t);
 }
 
 // The magnitude of a record of at most four digits (124 bits).
@@ -187,21 +154,21 @@ void BigJacobi(const TBigInt& a, const TBigInt& n, int32_t& j) {
     j = JacobiOfDoubleWords(ShortMagnitude(a), ShortMagnitude(n), negativeFlips ? -1 : 1);
     return;
   }
-  TWords aWords;
-  TWords nWords;
-  MagnitudeToWords(n, nWords);
-  const bool reduce = a.Limbs[0] > n.Limbs[0];
-  if (reduce) {
-    // One division brings a long a below n, where the binary steps would take one pass per
-    // bit of a over the whole of it. The Euclidean residue already carries a's sign.
-    TBigInt reduced;
-    BigMod(a, n, reduced);
-    MagnitudeToWords(reduced, aWords);
-  } else {
-    MagnitudeToWords(a, aWords);
+  // |a| mod n by one division when a is the longer, so the binary steps start on values of
+  // n's length; the sign of a enters through (-1/n).
+  const uint32_t wa = words::WordsForDigits(a.Limbs[0]);
+  const uint32_t wn = words::WordsForDigits(n.Limbs[0]);
+  const uint32_t room = (wa > wn ? wa : wn) + 1;
+  kernels::ScratchWords buffer(2 * static_cast<size_t>(room));
+  Word* x = buffer.data();
+  Word* y = x + room;
+  uint32_t nx = kernels::PackMagnitude(a, x);
+  const uint32_t ny = kernels::PackMagnitude(n, y);
+  if (nx > ny) {
+    words::ReduceWordsInPlace(x, nx, y, ny);
+    nx = ny;
   }
-  j = JacobiOfValues(std::move(aWords), std::move(nWords));
-  if (negativeFlips && !reduce) j = -j;
+  j = JacobiOfSpans(x, nx, y, ny, negativeFlips ? -1 : 1);
 }
 
 }  // namespace velmorax
