@@ -47,30 +47,6 @@ uint32_t LinearSum(const Word* x, uint32_t nx, Word cx, const Word* y, uint32_t 
   return TrimmedWords(out, n + 1);
 }
 
-// out := cx*x - cy*y for cx, cy below 2^63 when that is not negative; returns the trimmed
-// count, or 0 (out undefined) when it would be negative. out needs max(nx, ny) + 1 words.
-uint32_t LinearDifference(const Word* x, uint32_t nx, Word cx, const Word* y, uint32_t ny, Word cy,
-                          Word* out) {
-  const uint32_t n = nx > ny ? nx : ny;
-  Word carryX = 0;
-  Word carryY = 0;
-  Word borrow = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const DoubleWord px = static_cast<DoubleWord>(i < nx ? x[i] : 0) * cx + carryX;
-    const DoubleWord py = static_cast<DoubleWord>(i < ny ? y[i] : 0) * cy + carryY;
-    carryX = High(px);
-    carryY = High(py);
-    const Word lx = static_cast<Word>(px);
-    const Word ly = static_cast<Word>(py);
-    const Word difference = lx - ly;
-    out[i] = difference - borrow;
-    borrow = (lx < ly || difference < borrow) ? 1 : 0;
-  }
-  if (carryX < carryY + borrow) return 0;
-  out[n] = carryX - carryY - borrow;
-  return TrimmedWords(out, n + 1);
-}
-
 // out := s + q*t for one word q; returns the trimmed count. out needs max(ns, nt) + 1 words.
 uint32_t MulAddWord(const Word* s, uint32_t ns, Word q, const Word* t, uint32_t nt, Word* out) {
   const uint32_t n = ns > nt ? ns : nt;
@@ -96,6 +72,33 @@ uint32_t MulAddWords(const Word* s, uint32_t ns, const Word* q, uint32_t nq, con
   Word carry = words::AddWords(out, out, s, ns);
   for (uint32_t i = ns; carry != 0; ++i) carry = ++out[i] == 0 ? 1 : 0;
   return TrimmedWords(out, n);
+}
+
+// out0 := a*x + b*y and out1 := c*x + d*y for |a|, |b|, |c|, |d| below 2^62, in one pass
+// with signed double-word carries; n0, n1 := the trimmed counts. Returns false (outputs
+// undefined) when either would be negative. The outputs need max(nx, ny) + 1 words.
+bool SignedRows(const Word* x, uint32_t nx, const Word* y, uint32_t ny, int64_t a, int64_t b,
+                int64_t c, int64_t d, Word* out0, uint32_t& n0, Word* out1, uint32_t& n1) {
+  using Signed = __int128;
+  const uint32_t n = nx > ny ? nx : ny;
+  Signed carry0 = 0;
+  Signed carry1 = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const Signed xi = static_cast<Signed>(i < nx ? x[i] : 0);
+    const Signed yi = static_cast<Signed>(i < ny ? y[i] : 0);
+    const Signed t0 = a * xi + b * yi + carry0;
+    const Signed t1 = c * xi + d * yi + carry1;
+    out0[i] = static_cast<Word>(t0);
+    out1[i] = static_cast<Word>(t1);
+    carry0 = t0 >> kWordBits;  // arithmetic: the carry keeps the sign
+    carry1 = t1 >> kWordBits;
+  }
+  if (carry0 < 0 || carry1 < 0) return false;
+  out0[n] = static_cast<Word>(carry0);
+  out1[n] = static_cast<Word>(carry1);
+  n0 = TrimmedWords(out0, n + 1);
+  n1 = TrimmedWords(out1, n + 1);
+  return true;
 }
 
 uint64_t Magnitude(int64_t v) {
@@ -206,9 +209,10 @@ bool WordEuclid::LehmerBatch() {
   if (count == 0) return false;
   // The entries of each row have opposite signs (or a zero), so each new remainder is a
   // difference of magnitudes and each new cofactor magnitude a sum.
-  const uint32_t n2 = Combine(a, b, r2_);
-  const uint32_t n3 = Combine(c, d, r3_);
-  if (n2 == 0 || n3 == 0) return false;  // the bounds rule this out; the exact step is safe
+  uint32_t n2 = 0;
+  uint32_t n3 = 0;
+  // The bounds rule out a negative remainder; should one come, the exact step is safe.
+  if (!SignedRows(r0_, n0_, r1_, n1_, a, b, c, d, r2_, n2, r3_, n3)) return false;
   if (withCofactors_) {
     const uint32_t ns2 = LinearSum(s0_, ns0_, Magnitude(a), s1_, ns1_, Magnitude(b), s2_);
     const uint32_t ns3 = LinearSum(s0_, ns0_, Magnitude(c), s1_, ns1_, Magnitude(d), s3_);
@@ -220,12 +224,6 @@ bool WordEuclid::LehmerBatch() {
   n1_ = n3;
   steps_ += count;
   return true;
-}
-
-// out := x*r0 + y*r1 for x, y of opposite signs; 0 when negative.
-uint32_t WordEuclid::Combine(int64_t x, int64_t y, Word* out) const {
-  if (y <= 0) return LinearDifference(r0_, n0_, Magnitude(x), r1_, n1_, Magnitude(y), out);
-  return LinearDifference(r1_, n1_, Magnitude(y), r0_, n0_, Magnitude(x), out);
 }
 
 // The remaining steps on single words. The cofactor updates collect in a matrix of entries

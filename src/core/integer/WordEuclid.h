@@ -37,7 +37,6 @@ class WordEuclid {
  private:
   void FullStep();
   bool LehmerBatch();
-  uint32_t Combine(int64_t x, int64_t y, words::Word* out) const;
   void WordTail();
   void ApplyCofactorMatrix(uint64_t a, uint64_t b, uint64_t c, uint64_t d);
   void ShiftCofactors(uint32_t ns2);
