@@ -97,31 +97,67 @@ uint64_t StripTwos(Word* a, uint32_t& na) {
   return uint64_t{words::kWordBits} * zeroWords + bits;
 }
 
+// a := (a + n) >> bits (kAdd) or (a - n) >> bits for a >= n, over na words (n zero-padded to
+// na words), 1 <= bits < 64, in one pass; returns the trimmed count. The shifted-out bits must
+// be zero.
+template <bool kAdd>
+uint32_t CombineShifted(Word* a, const Word* n, uint32_t na, uint32_t bits) {
+  Word carry = 0;  // the carry of the sum or the borrow of the difference
+  Word previous = 0;
+  for (uint32_t i = 0; i < na; ++i) {
+    const Word ai = a[i];
+    const Word ni = n[i];
+    Word word;
+    if constexpr (kAdd) {
+      const Word partial = ai + ni;
+      word = partial + carry;
+      carry = (partial < ai || word < partial) ? 1 : 0;
+    } else {
+      const Word partial = ai - ni;
+      word = partial - carry;
+      carry = (ai < ni || partial < carry) ? 1 : 0;
+    }
+    if (i > 0) a[i - 1] = (previous >> bits) | (word << (words::kWordBits - bits));
+    previous = word;
+  }
+  // A sum's carry (at most 1) lands below bit 64 - bits; a difference leaves no borrow.
+  a[na - 1] = (previous >> bits) | (kAdd ? carry << (words::kWordBits - bits) : 0);
+  return words::TrimmedWords(a, na);
+}
+
 // t * (a/n) for odd n, on word spans that the loop overwrites: each needs room for one word
-// more than the longer of the two. Each step strips a's twos, puts the larger value first
-// (by reciprocity) and replaces it with a - n or a + n, whichever is divisible by 4 (the
-// same residue modulo n, at least two bits fewer). Once n fits two words, one remainder
-// brings a there too. The symbol is 0 whenever gcd(a, n) > 1: the loop then ends at a = 0
-// with n > 1.
+// more than the longer of the two. Each step puts the larger value first (by reciprocity)
+// and replaces it with a - n or a + n, whichever is divisible by 4 (the same residue modulo
+// n), its twos stripped in the same pass. Once n fits two words, one remainder brings a
+// there too. The symbol is 0 whenever gcd(a, n) > 1: the loop then ends at a = 0 with n > 1.
 int32_t JacobiOfSpans(Word* a, uint32_t na, Word* n, uint32_t nn, int32_t t) {
   na = words::TrimmedWords(a, na);
   nn = words::TrimmedWords(n, nn);
   while (nn > 2) {
     if (words::IsZeroWords(a, na)) return 0;
-    if (StripTwos(a, na) % 2 == 1 && TwoFlips(n[0])) t = -t;
+    if ((a[0] & 1u) == 0 && StripTwos(a, na) % 2 == 1 && TwoFlips(n[0])) t = -t;
     if (na < nn || (na == nn && words::CompareWords(a, n, na) < 0)) {
       std::swap(a, n);
       std::swap(na, nn);
       if (ReciprocityFlips(a[0], n[0])) t = -t;
     }
     for (uint32_t i = nn; i < na; ++i) n[i] = 0;
-    if (((a[0] ^ n[0]) & 2u) == 0) {
-      words::SubtractWords(a, a, n, na);
-    } else {
-      a[na] = words::AddWords(a, a, n, na);
-      ++na;
+    const bool subtract = ((a[0] ^ n[0]) & 2u) == 0;
+    const Word low = subtract ? a[0] - n[0] : a[0] + n[0];
+    if (low == 0) {
+      // Rare: the twos run past the first word; combine now, strip at the next step.
+      if (subtract) {
+        words::SubtractWords(a, a, n, na);
+      } else {
+        a[na] = words::AddWords(a, a, n, na);
+        ++na;
+      }
+      na = words::TrimmedWords(a, na);
+      continue;
     }
-    na = words::TrimmedWords(a, na);
+    const uint32_t bits = static_cast<uint32_t>(std::countr_zero(low));  // at least 2
+    na = subtract ? CombineShifted<false>(a, n, na, bits) : CombineShifted<true>(a, n, na, bits);
+    if (bits % 2 == 1 && TwoFlips(n[0])) t = -t;
   }
   const words::DoubleWord modulus =
       (nn == 2 ? static_cast<words::DoubleWord>(n[1]) << words::kWordBits : 0) | n[0];
