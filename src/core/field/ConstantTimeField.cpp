@@ -17,18 +17,6 @@ namespace velmorax::field {
 using namespace velmorax::values;
 namespace {
 
-// r := x - m over N words, returns the borrow (0 or 1).
-template <uint32_t N>
-inline SecretWord SubtractModulus(const SecretWord* x, const SecretWord* m, SecretWord* r) {
-  SecretWord borrow = 0;
-  for (uint32_t i = 0; i < N; ++i) {
-    const DoubleWord d = static_cast<DoubleWord>(x[i]) - m[i] - borrow;
-    r[i] = static_cast<SecretWord>(d);
-    borrow = static_cast<SecretWord>(d >> 64) & 1u;
-  }
-  return borrow;
-}
-
 // r := keep ? x : y, word by word.
 template <uint32_t N>
 inline void SelectWords(SecretWord keep, const SecretWord* x, const SecretWord* y, SecretWord* r) {
@@ -39,7 +27,7 @@ inline void SelectWords(SecretWord keep, const SecretWord* x, const SecretWord* 
 template <uint32_t N>
 inline void KeepBelowModulus(const SecretWord* t, const SecretWord* m, SecretWord* r) {
   SecretWord reduced[N];
-  const SecretWord borrow = SubtractModulus<N>(t, m, reduced);
+  const SecretWord borrow = words::SubtractWords(reduced, t, m, N);
   SelectWords<N>(0 - ((t[N] ^ 1) & borrow), t, reduced, r);
 }
 
@@ -52,7 +40,7 @@ void AddKernel(SecretWord* r, const SecretWord* x, const SecretWord* y, const Se
     sum[i] = static_cast<SecretWord>(s);
     carry = static_cast<SecretWord>(s >> 64);
   }
-  const SecretWord borrow = SubtractModulus<N>(sum, m, reduced);
+  const SecretWord borrow = words::SubtractWords(reduced, sum, m, N);
   // The sum stays only when it is below m: no carry out and a borrow from sum - m.
   SelectWords<N>(0 - ((carry ^ 1) & borrow), sum, reduced, r);
 }

@@ -7,10 +7,12 @@
 
 #include <cstdint>
 
+#include "Words.h"
+
 namespace velmorax::field {
 
-using Word = uint64_t;
-using DoubleWord = unsigned __int128;
+using words::DoubleWord;
+using words::Word;
 
 // a * b + c + d as (high, low): the sum fits two words. Written with word additions and
 // their carries, which the compiler turns into add/adc without spilling a 128-bit value.
@@ -38,17 +40,6 @@ inline bool WordsNotBelow(const Word* x, const Word* y, uint32_t n) {
   return true;
 }
 
-// x -= y over n words; returns the borrow.
-inline Word SubtractWordsInPlace(Word* x, const Word* y, uint32_t n) {
-  Word borrow = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const DoubleWord d = static_cast<DoubleWord>(x[i]) - y[i] - borrow;
-    x[i] = static_cast<Word>(d);
-    borrow = static_cast<Word>(d >> 64) & 1u;
-  }
-  return borrow;
-}
-
 // -m^-1 mod 2^64 for an odd m0 (Newton's iteration doubles the correct low bits).
 inline Word NegatedInverse(Word m0) {
   Word x = m0;  // correct to 3 bits for odd m0
@@ -66,7 +57,7 @@ inline void AddModWords(Word* r, const Word* x, const Word* y, const Word* m, ui
     r[i] = static_cast<Word>(s);
     carry = static_cast<Word>(s >> 64);
   }
-  if (carry != 0 || WordsNotBelow(r, m, k)) SubtractWordsInPlace(r, m, k);
+  if (carry != 0 || WordsNotBelow(r, m, k)) words::SubtractWords(r, r, m, k);
 }
 
 // r := (x - y) mod m for x, y < m.
@@ -130,7 +121,7 @@ inline void ReduceByColumns(Word* r, const Word* m, Word negInverse, AddProducts
   }
   out[N - 1] = c0;
   // The result plus c1 * 2^(64N) is below 2m: one subtraction at most.
-  if (c1 != 0 || WordsNotBelow(out, m, N)) SubtractWordsInPlace(out, m, N);
+  if (c1 != 0 || WordsNotBelow(out, m, N)) words::SubtractWords(out, out, m, N);
   _Pragma("GCC unroll 20") for (uint32_t j = 0; j < N; ++j) r[j] = out[j];
 }
 
@@ -261,7 +252,7 @@ inline void MultiplyMontgomeryWords(Word* r, const Word* x, const Word* y, const
   } else {
     const uint32_t k = N != 0 ? N : n;
     MultiplyMontgomeryPasses<N>(t, x, y, m, negInverse, n);
-    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) words::SubtractWords(t, t, m, k);
     _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
   }
 }
@@ -278,7 +269,7 @@ inline void SquareMontgomeryWords(Word* r, const Word* x, const Word* m, Word ne
   } else {
     const uint32_t k = N != 0 ? N : n;
     SquareMontgomeryPasses<N>(t, x, m, negInverse, n);
-    if (t[k] != 0 || WordsNotBelow(t, m, k)) SubtractWordsInPlace(t, m, k);
+    if (t[k] != 0 || WordsNotBelow(t, m, k)) words::SubtractWords(t, t, m, k);
     _Pragma("GCC unroll 20") for (uint32_t j = 0; j < k; ++j) r[j] = t[j];
   }
 }
