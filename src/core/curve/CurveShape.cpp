@@ -146,14 +146,8 @@ bool BuildShapedCurve(const TBigInt& p, uint8_t D, TBigInt& h, TBigInt& n, TWeak
     EcPointMultiply(Q, p, a, order, check);
     if (Q.Infinity || !check.Infinity) return false;
   }
-  BigCopy(p, curve.P);
-  curve.A = std::move(a);
-  curve.B = std::move(b);
-  curve.H = std::move(h);
-  curve.N = std::move(n);
-  curve.G = std::move(G);
-  curve.D = D;
-  curve.Weak = weak;
+  curve = TShapedCurve{p, std::move(a), std::move(b), std::move(h), std::move(n), std::move(G),
+                       D, weak};
   return true;
 }
 

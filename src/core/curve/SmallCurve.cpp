@@ -79,14 +79,8 @@ bool TrySmallPrime(uint32_t p, TShapedCurve& curve) {
     bool listed = false;
     ListSmallCurvePoints(p, WordOf(a), WordOf(b), points, listed);
     if (!listed || points.size() + 1 != order) continue;
-    curve.P = bigP;
-    curve.A = std::move(a);
-    curve.B = std::move(b);
-    curve.H = std::move(h);
-    curve.N = std::move(bigN);
-    curve.G = std::move(G);
-    curve.D = D;
-    curve.Weak = wkNone;
+    curve = TShapedCurve{
+        bigP, std::move(a), std::move(b), std::move(h), std::move(bigN), std::move(G), D, wkNone};
     return true;
   }
   return false;
